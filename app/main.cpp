@@ -1,0 +1,19 @@
+// Program entry: hands control to GTK with Form1 as the start-up window.
+// The program reads no command line, environment or file; the site's
+// address is compiled in.
+#include <gtkmm.h>
+
+#include "lumarest/app/site_base_address.h"
+#include "lumarest/gtk/form1_window.h"
+
+int main(int, char**) {
+  auto app = Gtk::Application::create("org.lumarest.Lumarest", Gio::Application::Flags::NON_UNIQUE);
+  app->signal_activate().connect([app] {
+    auto* window = new lumarest::gtk::Form1Window(std::string(lumarest::app::SiteBaseAddress));
+    app->add_window(*window);
+    window->signal_hide().connect([window] { delete window; });
+    window->present();
+  });
+  // argc/argv are not handed on: nothing on the command line is read.
+  return app->run(0, nullptr);
+}

@@ -1,0 +1,232 @@
+// ControlSet; see control_set.h.
+#include "lumarest/gtk/control_set.h"
+
+#include <sstream>
+
+#include "lumarest/gtk/picture_face.h"
+
+namespace lumarest::gtk {
+namespace {
+
+using main_window::ControlDescription;
+using main_window::ControlKind;
+
+constexpr const char* kResourcePrefix = "/org/lumarest/Lumarest/";
+
+// The picture sizes in logical pixels; every picture but G is 24 by 24.
+std::pair<int, int> PictureSize(std::string_view picture) {
+  return picture == "go.svg" ? std::pair{43, 40} : std::pair{24, 24};
+}
+
+// The CSS name of a control: its name, and for an element of a control
+// array its index after an underscore ("Label7_0").
+std::string WidgetName(const ControlDescription& control) {
+  std::string name(control.name);
+  if (control.index != main_window::kNoIndex) name += "_" + std::to_string(control.index);
+  return name;
+}
+
+std::string CssColour(const main_window::Rgb& c) {
+  return "rgb(" + std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue) + ")";
+}
+
+Gtk::Button* MakePictureButton(const ControlDescription& control) {
+  auto* button = Gtk::make_managed<Gtk::Button>();
+  const auto [width, height] = PictureSize(control.picture);
+  button->set_child(*Gtk::make_managed<PictureFace>(kResourcePrefix + std::string(control.picture), width, height));
+  button->add_css_class("lumarest-picture-button");
+  button->set_overflow(Gtk::Overflow::HIDDEN);
+  // A picture button has no caption: its tool tip is also its name for
+  // screen readers.
+  const std::string name(control.toolTip);
+  gtk_accessible_update_property(GTK_ACCESSIBLE(button->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(), -1);
+  return button;
+}
+
+Gtk::Label* MakeLabel(const ControlDescription& control) {
+  auto* label = Gtk::make_managed<Gtk::Label>(std::string(control.text));
+  label->set_xalign(0.0f);
+  label->set_yalign(0.0f);
+  if (control.headingFont) label->add_css_class("lumarest-heading");
+  return label;
+}
+
+}  // namespace
+
+ControlSet::ControlSet(PlacedLayout& form, const std::string& siteBaseAddress, const BrowserEvents& events)
+    : form_(form), siteBaseAddress_(siteBaseAddress), events_(events) {
+  for (const ControlDescription& control : main_window::Form1Controls()) build(control);
+}
+
+ControlSet::~ControlSet() = default;
+
+PlacedLayout& ControlSet::parent_layout(const ControlDescription& control) {
+  if (control.parent == "Form1") return form_;
+  if (control.parent == "SSTab1") return tabs_->page(control.page);
+  const auto frame = frames_.find(control.parent);
+  if (frame == frames_.end()) throw std::logic_error("unknown parent " + std::string(control.parent));
+  return *frame->second;
+}
+
+void ControlSet::build(const ControlDescription& control) {
+  if (control.kind == ControlKind::CommonDialog) return;  // no rectangle, nothing to show
+  if (control.kind == ControlKind::WebBrowser) {
+    add_browser(control);
+    return;
+  }
+  PlacedLayout& parent = parent_layout(control);
+  Gtk::Widget& widget = make(control);
+  widget.set_name(WidgetName(control));
+  if (!control.toolTip.empty()) widget.set_tooltip_text(std::string(control.toolTip));
+  widget.set_visible(control.visible);
+  widgets_[{std::string(control.name), control.index}] = &widget;
+  if (control.kind == ControlKind::StatusBar) {
+    parent.dock_bottom(widget, static_cast<float>(control.rect->height));
+    return;
+  }
+  const main_window::TwipRect& r = *control.rect;
+  parent.place(widget, static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.width),
+               static_cast<float>(r.height), control.tabOrder);
+}
+
+Gtk::Widget& ControlSet::make(const ControlDescription& control) {
+  const std::string name(control.name);
+  switch (control.kind) {
+    case ControlKind::GraphicalButton:
+      return *MakePictureButton(control);
+    case ControlKind::CommandButton:
+      return *Gtk::make_managed<Gtk::Button>(std::string(control.text));
+    case ControlKind::DropDownCombo:
+      addressBox_ = std::make_unique<AddressBoxControl>();
+      return addressBox_->widget();
+    case ControlKind::DropDownList:
+      return *MakeDropDownList(control.items);
+    case ControlKind::TextBox: {
+      auto& box = textBoxes_[name] = std::make_unique<TextBoxControl>(control.multiLine);
+      box->SetText(std::string(control.text));
+      return box->widget();
+    }
+    case ControlKind::ListBox:
+      return (listBoxes_[name] = std::make_unique<ListBoxControl>())->widget();
+    case ControlKind::Label:
+      return *MakeLabel(control);
+    case ControlKind::Frame: {
+      auto* frame = Gtk::make_managed<Gtk::Frame>();
+      auto* inside = Gtk::make_managed<PlacedLayout>();
+      inside->set_origin(*frame);
+      frame->set_child(*inside);
+      frames_[name] = inside;
+      return *frame;
+    }
+    case ControlKind::PictureBox: {
+      auto* box = Gtk::make_managed<Gtk::Box>();
+      box->add_css_class("lumarest-picture-box");
+      return *box;
+    }
+    case ControlKind::TabControl: {
+      std::array<std::string, kTabPages> captions;
+      const auto& design = main_window::SSTab1Description().captions;
+      std::copy(design.begin(), design.end(), captions.begin());
+      tabs_ = std::make_unique<TabControlWidget>(parent_layout(control), captions);
+      return tabs_->notebook();
+    }
+    case ControlKind::StatusBar:
+      statusBar_ = std::make_unique<StatusBarControl>();
+      return statusBar_->widget();
+    case ControlKind::ListView:
+      return listViews_.emplace_back(std::make_unique<ListViewControl>(control.columns))->widget();
+    case ControlKind::WebBrowser:
+    case ControlKind::CommonDialog:
+      break;
+  }
+  throw std::logic_error("no widget for " + name);
+}
+
+void ControlSet::add_browser(const ControlDescription& control) {
+  // The five views share one network session, and views 1 to 4 are related
+  // to view 0 so that they share its web process: the site is one site.
+  WebKitWebView* view;
+  if (browsers_[0] == nullptr) {
+    view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", SharedNetworkSession(), nullptr));
+  } else {
+    view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", browsers_[0]->view(), nullptr));
+  }
+  PlacedLayout& page = parent_layout(control);
+  auto& browser = browsers_.at(static_cast<std::size_t>(control.index));
+  browser = std::make_unique<WebBrowserControl>(page, view, static_cast<std::int16_t>(control.index),
+                                                siteBaseAddress_, events_);
+  Gtk::Widget& widget = browser->widget();
+  widget.set_name(WidgetName(control));
+  widgets_[{std::string(control.name), control.index}] = &widget;
+  const main_window::TwipRect& r = *control.rect;
+  page.place(widget, static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.width),
+             static_cast<float>(r.height), control.tabOrder);
+}
+
+Gtk::Widget& ControlSet::widget(std::string_view name, int index) const {
+  const auto it = widgets_.find({std::string(name), index});
+  if (it == widgets_.end()) throw std::out_of_range("no control " + std::string(name));
+  return *it->second;
+}
+
+Gtk::Button& ControlSet::button(std::string_view name) const {
+  return dynamic_cast<Gtk::Button&>(widget(name));
+}
+
+WebBrowserControl& ControlSet::browser(int index) const {
+  return *browsers_.at(static_cast<std::size_t>(index));
+}
+
+TextBoxControl& ControlSet::text_box(std::string_view name) const {
+  const auto it = textBoxes_.find(name);
+  if (it == textBoxes_.end()) throw std::out_of_range("no text box " + std::string(name));
+  return *it->second;
+}
+
+ListBoxControl& ControlSet::list_box(std::string_view name) const {
+  const auto it = listBoxes_.find(name);
+  if (it == listBoxes_.end()) throw std::out_of_range("no list box " + std::string(name));
+  return *it->second;
+}
+
+platform::Browser& ControlSet::Item(std::int16_t index) {
+  if (index < 0 || index >= static_cast<std::int16_t>(browsers_.size()) || !browsers_[static_cast<std::size_t>(index)]) {
+    throw platform::PlatformError("WebBrowser1 has no element " + std::to_string(index));
+  }
+  return *browsers_[static_cast<std::size_t>(index)];
+}
+
+std::string WindowStyleSheet() {
+  std::ostringstream css;
+  // Compact controls: the design gives buttons 25 and the address box 21
+  // pixels of height, less than the theme's defaults.
+  css << "button.lumarest-picture-button { padding: 0; min-height: 0; min-width: 0; }\n"
+         "button { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
+         ".lumarest-addressbox entry, .lumarest-addressbox button, entry.lumarest-textbox, "
+         "dropdown button { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
+         ".lumarest-addressbox button { padding-left: 2px; padding-right: 2px; }\n"
+         "notebook.lumarest-sstab > header > tabs > tab { min-height: 0; padding: 2px 10px; }\n"
+         ".lumarest-statusbar { border-top: 1px solid alpha(currentColor, 0.2); padding: 0 6px; }\n"
+         ".lumarest-progress-line, .lumarest-progress-line trough, .lumarest-progress-line progress "
+         "{ min-height: 3px; }\n"
+         ".lumarest-stopped-notice { padding: 12px; background: alpha(@theme_bg_color, 0.9); "
+         "border-radius: 6px; }\n"
+         ".lumarest-find-bar { margin: 6px; }\n"
+         ".lumarest-picture-box { border: 1px solid alpha(currentColor, 0.3); }\n";
+  const main_window::HeadingFont& heading = main_window::HeadingFontDescription();
+  css << ".lumarest-heading { font-family: \"" << heading.family << "\", " << heading.fallbackFamily
+      << "; font-size: " << heading.points << "pt; font-weight: normal; font-style: normal; color: "
+      << CssColour(heading.colour) << "; }\n";
+  for (const ControlDescription& control : main_window::Form1Controls()) {
+    const std::string id = "#" + WidgetName(control);
+    if (control.background) {
+      const std::string colour = CssColour(*control.background);
+      css << id << ", " << id << " text, " << id << " list, " << id << " row { background: " << colour
+          << "; background-image: none; }\n";
+    }
+    if (control.foreground) css << id << ", " << id << " * { color: " << CssColour(*control.foreground) << "; }\n";
+  }
+  return css.str();
+}
+
+}  // namespace lumarest::gtk

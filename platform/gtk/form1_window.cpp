@@ -1,0 +1,151 @@
+// Form1Window; see form1_window.h.
+#include "lumarest/gtk/form1_window.h"
+
+#include "lumarest/gtk/picture_face.h"
+
+// The bundle of toolbar pictures and icon, compiled into this library.
+extern "C" GResource* lumarest_get_resource(void);
+
+namespace lumarest::gtk {
+
+namespace {
+
+using main_window::Form1Description;
+
+}  // namespace
+
+void InstallStyleSheet() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  // Referencing the bundle keeps it in the program; it registers itself.
+  g_resource_ref(lumarest_get_resource());
+  Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
+      ->add_resource_path("/org/lumarest/Lumarest/icons");
+  auto provider = Gtk::CssProvider::create();
+  provider->load_from_data(WindowStyleSheet());
+  Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), provider,
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+Form1Window::Form1Window(const std::string& siteBaseAddress) {
+  InstallStyleSheet();
+  const main_window::FormDescription& design = Form1Description();
+  set_title(std::string(design.caption));
+  set_icon_name(std::string(design.iconName));
+  set_resizable(design.sizable);
+  set_titlebar(header_);
+  header_.set_show_title_buttons(true);
+  set_child(client_);
+
+  BrowserEvents events{
+      .statusTextChange = [this](std::int16_t index, const std::string& text) {
+        guarded([&] { form1_->WebBrowser1_StatusTextChange(index, text); });
+      },
+      .progressChange = [this](std::int16_t index, std::int32_t progress, std::int32_t max) {
+        guarded([&] { form1_->WebBrowser1_ProgressChange(index, progress, max); });
+      },
+  };
+  controls_ = std::make_unique<ControlSet>(client_, siteBaseAddress, events);
+  form1_ = std::make_unique<main_window::Form1>(form_ports(), siteBaseAddress);
+  connect_handlers();
+
+  // The client area has the design size; the header bar comes on top of it.
+  int headerHeight = 0, natural = 0, minBaseline = 0, natBaseline = 0;
+  header_.measure(Gtk::Orientation::VERTICAL, -1, headerHeight, natural, minBaseline, natBaseline);
+  set_default_size(TwipsToPixels(static_cast<float>(design.clientWidth)),
+                   TwipsToPixels(static_cast<float>(design.clientHeight)) + natural);
+
+  client_.on_size_changed([this](int, int) { guarded([this] { form1_->Form_Resize(); }); });
+  guarded([this] { form1_->Form_Load(); });
+}
+
+Form1Window::~Form1Window() = default;
+
+float Form1Window::Width() const { return PixelsToTwips(get_width()); }
+float Form1Window::Height() const { return PixelsToTwips(get_height()); }
+
+main_window::Form1Ports Form1Window::form_ports() {
+  ControlSet& c = *controls_;
+  const auto box = [&c](std::string_view name) -> platform::TextBox* { return &c.text_box(name); };
+  return main_window::Form1Ports{
+      .form = *this,
+      .SSTab1 = c.SSTab1(),
+      .WebBrowser1 = c,
+      .Combo1 = c.Combo1(),
+      .StatusBar1 = c.StatusBar1(),
+      .collection =
+          {
+              .List1 = c.list_box("List1"),
+              .List2 = c.list_box("List2"),
+              .Text11 = c.text_box("Text11"),
+              .Text12 = c.text_box("Text12"),
+              .cardEntryBoxes = {box("Text2"), box("Text3"), box("Text4"), box("Text5"), box("Text6"),
+                                 box("Text13"), box("Text14"), box("Text18")},
+              .priceBoxes = {box("Text7"), box("Text8"), box("Text9"), box("Text10"), box("Text15"),
+                             box("Text16"), box("Text17")},
+          },
+  };
+}
+
+void Form1Window::connect_handlers() {
+  ControlSet& c = *controls_;
+  using Handler = void (main_window::Form1::*)();
+  const std::pair<const char*, Handler> clicks[] = {
+      {"Command1", &main_window::Form1::Command1_Click},   {"Command16", &main_window::Form1::Command16_Click},
+      {"Command17", &main_window::Form1::Command17_Click}, {"Command18", &main_window::Form1::Command18_Click},
+      {"Command19", &main_window::Form1::Command19_Click}, {"Command22", &main_window::Form1::Command22_Click},
+      {"Command14", &main_window::Form1::Command14_Click}, {"Command15", &main_window::Form1::Command15_Click},
+      {"Command20", &main_window::Form1::Command20_Click}, {"Command23", &main_window::Form1::Command23_Click},
+      {"Command12", &main_window::Form1::Command12_Click}, {"Command24", &main_window::Form1::Command24_Click},
+  };
+  for (const auto& [name, handler] : clicks) {
+    c.button(name).signal_clicked().connect([this, handler = handler] {
+      guarded([&] { (form1_.get()->*handler)(); });
+    });
+  }
+
+  // Every key reaches the address box's KeyDown, Enter included, which the
+  // edit field would otherwise take for itself; the key then goes on to the
+  // box's own handling.
+  auto keys = Gtk::EventControllerKey::create();
+  keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  keys->signal_key_pressed().connect(
+      [this](guint keyval, guint, Gdk::ModifierType state) {
+        std::int16_t keyCode = KeyCodeOf(keyval);
+        std::int16_t shift = ShiftMaskOf(state);
+        guarded([&] { form1_->Combo1_KeyDown(keyCode, shift); });
+        return false;
+      },
+      false);
+  c.Combo1().entry().add_controller(keys);
+}
+
+template <typename Handler>
+void Form1Window::guarded(Handler&& handler) {
+  try {
+    handler();
+  } catch (const platform::PlatformError& error) {
+    report_error(error.what());
+  }
+}
+
+void Form1Window::report_error(const std::string& message) {
+  lastError_ = message;
+  auto* dialog = new Gtk::MessageDialog(*this, "Lumarest", false, Gtk::MessageType::ERROR,
+                                        Gtk::ButtonsType::CLOSE, true);
+  dialog->set_secondary_text(message);
+  dialog->signal_response().connect([dialog](int) {
+    dialog->hide();
+    Glib::signal_idle().connect_once([dialog] { delete dialog; });
+  });
+  // The Load handler runs before the window is first shown: the message
+  // waits until it is.
+  if (get_visible()) {
+    dialog->show();
+  } else {
+    signal_show().connect([dialog] { dialog->show(); });
+  }
+}
+
+}  // namespace lumarest::gtk

@@ -1,0 +1,70 @@
+// ControlSet: the window's controls, built from its description table.
+//
+// Every row of the table becomes one widget in its parent (the form's
+// layout, a page of SSTab1, or a frame), at its rectangle and with its
+// texts, tool tip, colours and tab order. The set owns the ports the
+// handlers reach the controls through, and finds any control by name and
+// element index.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <gtkmm.h>
+
+#include "lumarest/gtk/collection_widgets.h"
+#include "lumarest/gtk/placed_layout.h"
+#include "lumarest/gtk/simple_controls.h"
+#include "lumarest/gtk/tab_control.h"
+#include "lumarest/gtk/web_browser.h"
+#include "lumarest/main_window/description.h"
+#include "lumarest/platform/ports.h"
+
+namespace lumarest::gtk {
+
+class ControlSet : public platform::BrowserArray {
+ public:
+  ControlSet(PlacedLayout& form, const std::string& siteBaseAddress, const BrowserEvents& events);
+  ~ControlSet() override;
+
+  Gtk::Widget& widget(std::string_view name, int index = main_window::kNoIndex) const;
+  Gtk::Button& button(std::string_view name) const;
+  TabControlWidget& SSTab1() const { return *tabs_; }
+  WebBrowserControl& browser(int index) const;
+  AddressBoxControl& Combo1() const { return *addressBox_; }
+  StatusBarControl& StatusBar1() const { return *statusBar_; }
+  TextBoxControl& text_box(std::string_view name) const;
+  ListBoxControl& list_box(std::string_view name) const;
+
+  platform::Browser& Item(std::int16_t index) override;
+
+ private:
+  using Key = std::pair<std::string, int>;
+  void build(const main_window::ControlDescription& control);
+  Gtk::Widget& make(const main_window::ControlDescription& control);
+  PlacedLayout& parent_layout(const main_window::ControlDescription& control);
+  void add_browser(const main_window::ControlDescription& control);
+
+  PlacedLayout& form_;
+  std::string siteBaseAddress_;
+  BrowserEvents events_;
+  std::map<Key, Gtk::Widget*> widgets_;
+  std::map<std::string, PlacedLayout*, std::less<>> frames_;
+  std::unique_ptr<TabControlWidget> tabs_;
+  std::unique_ptr<AddressBoxControl> addressBox_;
+  std::unique_ptr<StatusBarControl> statusBar_;
+  std::array<std::unique_ptr<WebBrowserControl>, 5> browsers_;
+  std::map<std::string, std::unique_ptr<TextBoxControl>, std::less<>> textBoxes_;
+  std::map<std::string, std::unique_ptr<ListBoxControl>, std::less<>> listBoxes_;
+  std::vector<std::unique_ptr<ListViewControl>> listViews_;
+};
+
+// The style sheet of the window: compact controls that fit their design
+// heights, and the colours and heading font of the description table.
+std::string WindowStyleSheet();
+
+}  // namespace lumarest::gtk

@@ -1,0 +1,101 @@
+// WebBrowser1(i): one WebKitWebView, with what users expect of a browser
+// control around it.
+//
+// The control raises StatusTextChange (the hovered link's address, an empty
+// text when the pointer leaves it, loading texts and "Done") and
+// ProgressChange (from the view's estimated load progress) with its index.
+// Navigate does the address fix-up of browse/address_rule.h, since the
+// engine itself loads only complete addresses.
+//
+// Around the view, and belonging to it: a thin progress line along its top
+// edge while a page loads, a notice when its web process has stopped, and a
+// find bar (Ctrl+F). The view's usual keys work while it has the focus.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <gtkmm.h>
+#include <webkit/webkit.h>
+
+#include "lumarest/gtk/placed_layout.h"
+#include "lumarest/gtk/simple_controls.h"
+#include "lumarest/platform/ports.h"
+
+namespace lumarest::gtk {
+
+struct BrowserEvents {
+  std::function<void(std::int16_t Index, const std::string& Text)> statusTextChange;
+  std::function<void(std::int16_t Index, std::int32_t Progress, std::int32_t ProgressMax)> progressChange;
+};
+
+class WebBrowserControl : public platform::Browser, public PlacedSize {
+ public:
+  // Takes a reference to view. siteBaseAddress decides which new-window
+  // requests stay in this view (the site's own pages) and which go to the
+  // user's default browser.
+  WebBrowserControl(PlacedLayout& page, WebKitWebView* view, std::int16_t index,
+                    std::string siteBaseAddress, BrowserEvents events);
+  ~WebBrowserControl() override;
+  WebBrowserControl(const WebBrowserControl&) = delete;
+  WebBrowserControl& operator=(const WebBrowserControl&) = delete;
+
+  Gtk::Widget& widget() { return overlay_; }
+  WebKitWebView* view() const { return view_; }
+  std::int16_t index() const { return index_; }
+
+  void Navigate(const std::string& url) override;
+  void GoBack() override;
+  void GoForward() override;
+  void Stop() override;
+  void Refresh() override;
+  void ExecWB(std::int32_t cmdID, std::int32_t cmdexecopt) override;
+  std::string LocationURL() const override;
+
+  // The control around a view, or nullptr.
+  static WebBrowserControl* from_view(WebKitWebView* view);
+
+  // Raises StatusTextChange; downloads report through it too.
+  void raise_status_text(const std::string& text);
+
+  // For tests and the find bar.
+  bool find_bar_open() const { return findBar_.get_visible(); }
+  bool progress_line_shown() const { return progressLine_.get_visible(); }
+  bool stopped_notice_shown() const { return stoppedNotice_.get_visible(); }
+
+ private:
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static void OnProgress(GObject*, GParamSpec*, gpointer self);
+  static void OnMouseTarget(WebKitWebView*, WebKitHitTestResult*, guint, gpointer self);
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
+                                 gpointer self);
+  static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
+  static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+
+  void open_new_window_request(WebKitNavigationAction* action);
+  void print_with_dialog();
+  void install_keys();
+  void build_find_bar();
+  void show_find_bar();
+  void close_find_bar();
+  void zoom_by(double factor);
+
+  WebKitWebView* view_;
+  std::int16_t index_;
+  std::string siteBaseAddress_;
+  BrowserEvents events_;
+  std::string hoveredLink_;
+
+  Gtk::Overlay overlay_;
+  Gtk::ProgressBar progressLine_;
+  Gtk::Label stoppedNotice_;
+  Gtk::Box findBar_;
+  Gtk::SearchEntry findEntry_;
+};
+
+// The network session all views share: cookies and cache in WebKit's own
+// store under the XDG data and cache directories, TLS errors never ignored.
+WebKitNetworkSession* SharedNetworkSession();
+
+}  // namespace lumarest::gtk

@@ -1,0 +1,148 @@
+// PlacedLayout; see placed_layout.h.
+#include "lumarest/gtk/placed_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumarest::gtk {
+
+int TwipsToPixels(float twips) {
+  if (!(twips > 0.0f)) return 0;
+  return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
+
+float PixelsToTwips(int pixels) { return static_cast<float>(pixels) * kTwipsPerPixel; }
+
+namespace {
+using FocusFunc = gboolean (*)(GtkWidget*, GtkDirectionType);
+FocusFunc parentFocus = nullptr;
+}  // namespace
+
+PlacedLayout::PlacedLayout() : Glib::ObjectBase("LumarestPlacedLayout") {
+  set_overflow(Gtk::Overflow::HIDDEN);
+  auto* klass = GTK_WIDGET_GET_CLASS(gobj());
+  if (klass->focus != &FocusThunk) {
+    parentFocus = GTK_WIDGET_CLASS(g_type_class_peek_parent(klass))->focus;
+    klass->focus = &FocusThunk;
+  }
+}
+
+gboolean PlacedLayout::FocusThunk(GtkWidget* widget, GtkDirectionType direction) {
+  auto* self = dynamic_cast<PlacedLayout*>(Glib::wrap(widget));
+  if (self != nullptr && (direction == GTK_DIR_TAB_FORWARD || direction == GTK_DIR_TAB_BACKWARD)) {
+    return self->move_focus_in_tab_order(direction == GTK_DIR_TAB_FORWARD);
+  }
+  return parentFocus(widget, direction);
+}
+
+PlacedLayout::~PlacedLayout() {
+  for (Placement& p : children_) p.widget->unparent();
+}
+
+void PlacedLayout::place(Gtk::Widget& child, float left, float top, float width, float height,
+                         int tabOrder) {
+  children_.push_back({&child, left, top, width, height, tabOrder, false});
+  child.set_parent(*this);
+}
+
+void PlacedLayout::dock_bottom(Gtk::Widget& child, float height) {
+  children_.push_back({&child, 0, 0, 0, height, -1, true});
+  child.set_parent(*this);
+}
+
+PlacedLayout::Placement& PlacedLayout::find(const Gtk::Widget& child) {
+  return const_cast<Placement&>(std::as_const(*this).find(child));
+}
+
+const PlacedLayout::Placement& PlacedLayout::find(const Gtk::Widget& child) const {
+  const auto it = std::find_if(children_.begin(), children_.end(),
+                               [&](const Placement& p) { return p.widget == &child; });
+  if (it == children_.end()) throw std::logic_error("not a child of this layout");
+  return *it;
+}
+
+void PlacedLayout::set_child_width(Gtk::Widget& child, float twips) {
+  find(child).width = twips;
+  if (!allocating_) queue_allocate();
+}
+
+void PlacedLayout::set_child_height(Gtk::Widget& child, float twips) {
+  find(child).height = twips;
+  if (!allocating_) queue_allocate();
+}
+
+std::array<float, 4> PlacedLayout::child_rect(const Gtk::Widget& child) const {
+  const Placement& p = find(child);
+  return {p.left, p.top, p.width, p.height};
+}
+
+Gtk::SizeRequestMode PlacedLayout::get_request_mode_vfunc() const {
+  return Gtk::SizeRequestMode::CONSTANT_SIZE;
+}
+
+void PlacedLayout::measure_vfunc(Gtk::Orientation, int, int& minimum, int& natural,
+                                 int& minimumBaseline, int& naturalBaseline) const {
+  // Every child is measured at allocation time; the layout itself asks for
+  // nothing, so its window can shrink freely.
+  minimum = natural = 0;
+  minimumBaseline = naturalBaseline = -1;
+}
+
+void PlacedLayout::size_allocate_vfunc(int width, int height, int /*baseline*/) {
+  allocating_ = true;
+  if ((width != lastWidth_ || height != lastHeight_) && sizeChanged_) {
+    lastWidth_ = width;
+    lastHeight_ = height;
+    sizeChanged_(width, height);
+  }
+  double originX = 0, originY = 0;
+  if (origin_ != nullptr) translate_coordinates(*origin_, 0, 0, originX, originY);
+
+  for (const Placement& p : children_) {
+    if (!p.widget->get_visible()) continue;
+    int minWidth, natural, minBaseline, natBaseline, minHeight;
+    const int wantHeight = TwipsToPixels(p.height);
+    p.widget->measure(Gtk::Orientation::HORIZONTAL, -1, minWidth, natural, minBaseline, natBaseline);
+    int w = p.dockedBottom ? width : TwipsToPixels(p.width);
+    w = std::max(w, minWidth);
+    p.widget->measure(Gtk::Orientation::VERTICAL, w, minHeight, natural, minBaseline, natBaseline);
+    const int h = std::max(wantHeight, minHeight);
+    const int x = p.dockedBottom ? 0 : TwipsToPixels(p.left) - static_cast<int>(std::lround(originX));
+    const int y = p.dockedBottom ? height - h
+                                 : TwipsToPixels(p.top) - static_cast<int>(std::lround(originY));
+    p.widget->size_allocate(Gtk::Allocation(x, y, w, h), -1);
+  }
+  allocating_ = false;
+}
+
+std::vector<PlacedLayout::Placement*> PlacedLayout::in_tab_order() {
+  std::vector<Placement*> order;
+  for (Placement& p : children_) {
+    if (p.tabOrder >= 0) order.push_back(&p);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Placement* a, const Placement* b) { return a->tabOrder < b->tabOrder; });
+  return order;
+}
+
+bool PlacedLayout::move_focus_in_tab_order(bool forward) {
+  const auto direction = forward ? Gtk::DirectionType::TAB_FORWARD : Gtk::DirectionType::TAB_BACKWARD;
+  std::vector<Placement*> order = in_tab_order();
+  if (!forward) std::reverse(order.begin(), order.end());
+
+  // Start with the child that holds the focus now, if any: it may move the
+  // focus within itself first.
+  const Gtk::Widget* current = get_focus_child();
+  auto it = order.begin();
+  if (current != nullptr) {
+    it = std::find_if(order.begin(), order.end(), [&](const Placement* p) { return p->widget == current; });
+    if (it == order.end()) it = order.begin();
+  }
+  for (; it != order.end(); ++it) {
+    Gtk::Widget* child = (*it)->widget;
+    if (child->get_visible() && child->get_child_visible() && child->child_focus(direction)) return true;
+  }
+  return false;
+}
+
+}  // namespace lumarest::gtk

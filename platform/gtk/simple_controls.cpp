@@ -1,0 +1,64 @@
+// The simple controls' ports; see simple_controls.h.
+#include "lumarest/gtk/simple_controls.h"
+
+namespace lumarest::gtk {
+
+StatusBarControl::StatusBarControl() {
+  box_.add_css_class("lumarest-statusbar");
+  panel_.set_xalign(0.0f);
+  panel_.set_hexpand(true);
+  // A 1 MB link address must not make the window wide or slow: the panel
+  // shows one line and ellipsises the rest.
+  panel_.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
+  panel_.set_single_line_mode(true);
+  panel_.add_css_class("lumarest-statuspanel");
+  box_.append(panel_);
+}
+
+void StatusBarControl::SetPanelText(int item, const std::string& text) {
+  if (item != 1) throw platform::PlatformError("StatusBar1 has no panel " + std::to_string(item));
+  panel_.set_text(text);
+}
+
+TextBoxControl::TextBoxControl(bool multiLine) : multiLine_(multiLine) {
+  if (multiLine_) {
+    scroller_.set_child(view_);
+    scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    scroller_.add_css_class("lumarest-textbox");
+    view_.set_wrap_mode(Gtk::WrapMode::WORD_CHAR);
+  } else {
+    entry_.add_css_class("lumarest-textbox");
+  }
+}
+
+Gtk::Widget& TextBoxControl::widget() {
+  return multiLine_ ? static_cast<Gtk::Widget&>(scroller_) : entry_;
+}
+
+std::string TextBoxControl::Text() const {
+  return multiLine_ ? std::string(view_.get_buffer()->get_text(true)) : std::string(entry_.get_text());
+}
+
+void TextBoxControl::SetText(const std::string& text) {
+  if (multiLine_) {
+    view_.get_buffer()->set_text(text);
+  } else {
+    entry_.set_text(text);
+  }
+}
+
+AddressBoxControl::AddressBoxControl() { combo_.add_css_class("lumarest-addressbox"); }
+
+Gtk::Entry& AddressBoxControl::entry() {
+  auto* child = dynamic_cast<Gtk::Entry*>(combo_.get_child());
+  if (child == nullptr) throw platform::PlatformError("Combo1 has no edit field");
+  return *child;
+}
+
+std::string AddressBoxControl::Text() const { return combo_.get_active_text(); }
+
+void AddressBoxControl::SetText(const std::string& text) {
+  entry().set_text(text);
+}
+
+}  // namespace lumarest::gtk

@@ -1,0 +1,231 @@
+// WebBrowser1(i); see web_browser.h.
+#include "lumarest/gtk/web_browser.h"
+
+#include <cmath>
+
+#include "lumarest/browse/address_rule.h"
+
+namespace lumarest::gtk {
+namespace {
+
+constexpr std::int32_t kProgressMax = 10000;
+constexpr const char* kControlKey = "lumarest-browser-control";
+
+std::string HostOf(const char* uri) {
+  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+  if (parsed == nullptr) return {};
+  const char* host = g_uri_get_host(parsed);
+  std::string out = host != nullptr ? host : "";
+  g_uri_unref(parsed);
+  return out;
+}
+
+// True when both addresses have the same scheme, host and port.
+bool SameOrigin(const std::string& a, const char* b) {
+  WebKitSecurityOrigin* left = webkit_security_origin_new_for_uri(a.c_str());
+  WebKitSecurityOrigin* right = webkit_security_origin_new_for_uri(b);
+  gchar* l = webkit_security_origin_to_string(left);
+  gchar* r = webkit_security_origin_to_string(right);
+  const bool same = l != nullptr && r != nullptr && g_strcmp0(l, r) == 0;
+  g_free(l);
+  g_free(r);
+  webkit_security_origin_unref(left);
+  webkit_security_origin_unref(right);
+  return same;
+}
+
+bool IsWebAddress(const char* uri) {
+  return g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://");
+}
+
+}  // namespace
+
+WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, std::int16_t index,
+                                     std::string siteBaseAddress, BrowserEvents events)
+    : PlacedSize(page, overlay_),
+      view_(WEBKIT_WEB_VIEW(g_object_ref_sink(view))),
+      index_(index),
+      siteBaseAddress_(std::move(siteBaseAddress)),
+      events_(std::move(events)) {
+  g_object_set_data(G_OBJECT(view_), kControlKey, this);
+  overlay_.add_css_class("lumarest-browser");
+  overlay_.set_child(*Glib::wrap(GTK_WIDGET(view_)));
+
+  progressLine_.add_css_class("osd");
+  progressLine_.add_css_class("lumarest-progress-line");
+  progressLine_.set_valign(Gtk::Align::START);
+  progressLine_.set_can_target(false);
+  progressLine_.set_visible(false);
+  overlay_.add_overlay(progressLine_);
+
+  stoppedNotice_.set_text("This page has stopped. Refresh loads it again.");
+  stoppedNotice_.add_css_class("lumarest-stopped-notice");
+  stoppedNotice_.set_valign(Gtk::Align::CENTER);
+  stoppedNotice_.set_halign(Gtk::Align::CENTER);
+  stoppedNotice_.set_wrap(true);
+  stoppedNotice_.set_visible(false);
+  overlay_.add_overlay(stoppedNotice_);
+
+  build_find_bar();
+  install_keys();
+
+  g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
+  g_signal_connect(view_, "mouse-target-changed", G_CALLBACK(OnMouseTarget), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+  g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
+}
+
+WebBrowserControl::~WebBrowserControl() {
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_object_set_data(G_OBJECT(view_), kControlKey, nullptr);
+  g_object_unref(view_);
+}
+
+WebBrowserControl* WebBrowserControl::from_view(WebKitWebView* view) {
+  return static_cast<WebBrowserControl*>(g_object_get_data(G_OBJECT(view), kControlKey));
+}
+
+void WebBrowserControl::Navigate(const std::string& url) {
+  const std::optional<std::string> address = browse::AddressToLoad(url);
+  if (!address) return;
+  webkit_web_view_load_uri(view_, address->c_str());
+}
+
+void WebBrowserControl::GoBack() {
+  if (!webkit_web_view_can_go_back(view_)) throw platform::PlatformError("no earlier page");
+  webkit_web_view_go_back(view_);
+}
+
+void WebBrowserControl::GoForward() {
+  if (!webkit_web_view_can_go_forward(view_)) throw platform::PlatformError("no later page");
+  webkit_web_view_go_forward(view_);
+}
+
+void WebBrowserControl::Stop() { webkit_web_view_stop_loading(view_); }
+
+void WebBrowserControl::Refresh() {
+  stoppedNotice_.set_visible(false);
+  webkit_web_view_reload(view_);
+}
+
+void WebBrowserControl::ExecWB(std::int32_t cmdID, std::int32_t cmdexecopt) {
+  if (cmdID != platform::OLECMDID_PRINT || cmdexecopt != platform::OLECMDEXECOPT_PROMPTUSER) {
+    throw platform::PlatformError("command not supported");
+  }
+  print_with_dialog();
+}
+
+std::string WebBrowserControl::LocationURL() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  return uri != nullptr ? uri : "";
+}
+
+void WebBrowserControl::raise_status_text(const std::string& text) {
+  if (events_.statusTextChange) events_.statusTextChange(index_, text);
+}
+
+void WebBrowserControl::print_with_dialog() {
+  WebKitPrintOperation* operation = webkit_print_operation_new(view_);
+  auto* root = dynamic_cast<Gtk::Window*>(overlay_.get_root());
+  // The dialog runs its own loop; whatever the user chooses, nothing
+  // further is shown here.
+  webkit_print_operation_run_dialog(operation, root != nullptr ? root->gobj() : nullptr);
+  g_object_unref(operation);
+}
+
+void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<WebBrowserControl*>(data);
+  const char* uri = webkit_web_view_get_uri(view);
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      self->stoppedNotice_.set_visible(false);
+      self->progressLine_.set_fraction(0.0);
+      self->progressLine_.set_visible(true);
+      self->raise_status_text("Connecting to " + HostOf(uri != nullptr ? uri : "") + "...");
+      break;
+    case WEBKIT_LOAD_COMMITTED:
+      self->raise_status_text(std::string("Opening page ") + (uri != nullptr ? uri : "") + "...");
+      break;
+    case WEBKIT_LOAD_FINISHED:
+      self->progressLine_.set_visible(false);
+      self->raise_status_text("Done");
+      break;
+    case WEBKIT_LOAD_REDIRECTED:
+      break;
+  }
+}
+
+void WebBrowserControl::OnProgress(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<WebBrowserControl*>(data);
+  const double progress = webkit_web_view_get_estimated_load_progress(self->view_);
+  self->progressLine_.set_fraction(progress);
+  if (self->events_.progressChange) {
+    self->events_.progressChange(self->index_, static_cast<std::int32_t>(std::lround(progress * kProgressMax)),
+                                 kProgressMax);
+  }
+}
+
+void WebBrowserControl::OnMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data) {
+  auto* self = static_cast<WebBrowserControl*>(data);
+  const char* link = webkit_hit_test_result_context_is_link(hit)
+                         ? webkit_hit_test_result_get_link_uri(hit)
+                         : nullptr;
+  std::string text = link != nullptr ? link : "";
+  // Moving within one link, or between two spots that are no link, says
+  // nothing new.
+  if (text == self->hoveredLink_) return;
+  self->hoveredLink_ = text;
+  self->raise_status_text(text);
+}
+
+gboolean WebBrowserControl::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                           WebKitPolicyDecisionType type, gpointer data) {
+  auto* self = static_cast<WebBrowserControl*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    self->open_new_window_request(action);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    // What the view cannot show is offered for saving, never opened.
+    if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
+      webkit_policy_decision_download(decision);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+GtkWidget* WebBrowserControl::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+  // Reached only where a new-window policy decision was not taken above.
+  static_cast<WebBrowserControl*>(data)->open_new_window_request(action);
+  return nullptr;
+}
+
+void WebBrowserControl::open_new_window_request(WebKitNavigationAction* action) {
+  // Windows that a page opens on its own, without a click, stay blocked.
+  if (!webkit_navigation_action_is_user_gesture(action)) return;
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri == nullptr || !IsWebAddress(uri)) return;
+  if (SameOrigin(siteBaseAddress_, uri)) {
+    webkit_web_view_load_uri(view_, uri);
+    return;
+  }
+  auto* root = dynamic_cast<Gtk::Window*>(overlay_.get_root());
+  gtk_show_uri(root != nullptr ? root->gobj() : nullptr, uri, GDK_CURRENT_TIME);
+}
+
+void WebBrowserControl::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                            gpointer data) {
+  auto* self = static_cast<WebBrowserControl*>(data);
+  self->progressLine_.set_visible(false);
+  self->stoppedNotice_.set_visible(true);
+  self->raise_status_text("Done");
+}
+
+}  // namespace lumarest::gtk

@@ -1,0 +1,94 @@
+// The network session the five views share, and downloads.
+//
+// Cookies and cache live in WebKit's own store under the XDG data and cache
+// directories. TLS errors always fail the load with the engine's error
+// page. A download asks where to save it with the file chooser; it is never
+// opened or run, and its end is reported as the view's status text.
+#include "lumarest/gtk/web_browser.h"
+
+namespace lumarest::gtk {
+namespace {
+
+constexpr const char* kStoreName = "lumarest";
+
+std::string DisplayName(WebKitDownload* download) {
+  const char* destination = webkit_download_get_destination(download);
+  if (destination == nullptr) return "the download";
+  gchar* path = g_filename_from_uri(destination, nullptr, nullptr);
+  std::string name = path != nullptr ? path : destination;
+  g_free(path);
+  return name;
+}
+
+void Report(WebKitDownload* download, const std::string& text) {
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  if (view == nullptr) return;
+  if (WebBrowserControl* control = WebBrowserControl::from_view(view)) control->raise_status_text(text);
+}
+
+void OnFinished(WebKitDownload* download, gpointer) {
+  if (g_object_get_data(G_OBJECT(download), "lumarest-failed") != nullptr) return;
+  Report(download, "Download complete: " + DisplayName(download));
+}
+
+void OnFailed(WebKitDownload* download, GError* error, gpointer) {
+  g_object_set_data(G_OBJECT(download), "lumarest-failed", GINT_TO_POINTER(1));
+  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
+    Report(download, "Download cancelled");
+    return;
+  }
+  Report(download, std::string("Download failed: ") + error->message);
+}
+
+// Asks where to save; the download waits until the user has answered.
+gboolean OnDecideDestination(WebKitDownload* download, const char* suggested, gpointer) {
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  GtkRoot* root = view != nullptr ? gtk_widget_get_root(GTK_WIDGET(view)) : nullptr;
+  auto* chooser = new Gtk::FileChooserDialog("Save File", Gtk::FileChooser::Action::SAVE);
+  if (root != nullptr) chooser->set_transient_for(*Glib::wrap(GTK_WINDOW(root)));
+  chooser->set_modal(true);
+  chooser->add_button("_Cancel", Gtk::ResponseType::CANCEL);
+  chooser->add_button("_Save", Gtk::ResponseType::ACCEPT);
+  chooser->set_default_response(Gtk::ResponseType::ACCEPT);
+  if (suggested != nullptr) chooser->set_current_name(suggested);
+
+  g_object_ref(download);
+  chooser->signal_response().connect([chooser, download](int response) {
+    Glib::RefPtr<Gio::File> file = response == Gtk::ResponseType::ACCEPT ? chooser->get_file() : nullptr;
+    if (file) {
+      webkit_download_set_allow_overwrite(download, TRUE);  // the chooser asked already
+      webkit_download_set_destination(download, file->get_path().c_str());
+    } else {
+      webkit_download_cancel(download);
+    }
+    g_object_unref(download);
+    chooser->hide();
+    Glib::signal_idle().connect_once([chooser] { delete chooser; });
+  });
+  chooser->show();
+  return TRUE;
+}
+
+void OnDownloadStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);
+  g_signal_connect(download, "finished", G_CALLBACK(OnFinished), nullptr);
+  g_signal_connect(download, "failed", G_CALLBACK(OnFailed), nullptr);
+}
+
+WebKitNetworkSession* CreateSession() {
+  const std::string data = std::string(g_get_user_data_dir()) + "/" + kStoreName;
+  const std::string cache = std::string(g_get_user_cache_dir()) + "/" + kStoreName;
+  WebKitNetworkSession* session = webkit_network_session_new(data.c_str(), cache.c_str());
+  webkit_network_session_set_tls_errors_policy(session, WEBKIT_TLS_ERRORS_POLICY_FAIL);
+  g_signal_connect(session, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
+  return session;
+}
+
+}  // namespace
+
+WebKitNetworkSession* SharedNetworkSession() {
+  static WebKitNetworkSession* session = CreateSession();
+  return session;
+}
+
+}  // namespace lumarest::gtk
