@@ -66,7 +66,8 @@ void WebBrowserControl::build_find_bar() {
   findBar_.set_valign(Gtk::Align::START);
   findBar_.set_halign(Gtk::Align::END);
   findBar_.set_visible(false);
-  findEntry_.set_placeholder_text("Find in page");
+  // GtkSearchEntry is no GtkEntry in GTK 4: set its property directly.
+  g_object_set(findEntry_.gobj(), "placeholder-text", "Find in page", nullptr);
   findEntry_.set_tooltip_text("Find in page");
   findBar_.append(findEntry_);
   overlay_.add_overlay(findBar_);

@@ -208,7 +208,7 @@ std::string WindowStyleSheet() {
          "notebook.lumarest-sstab > header > tabs > tab { min-height: 0; padding: 2px 10px; }\n"
          ".lumarest-statusbar { border-top: 1px solid alpha(currentColor, 0.2); padding: 0 6px; }\n"
          ".lumarest-progress-line, .lumarest-progress-line trough, .lumarest-progress-line progress "
-         "{ min-height: 3px; }\n"
+         "{ min-height: 3px; margin: 0; }\n"
          ".lumarest-stopped-notice { padding: 12px; background: alpha(@theme_bg_color, 0.9); "
          "border-radius: 6px; }\n"
          ".lumarest-find-bar { margin: 6px; }\n"

@@ -20,30 +20,33 @@ void StatusBarControl::SetPanelText(int item, const std::string& text) {
   panel_.set_text(text);
 }
 
-TextBoxControl::TextBoxControl(bool multiLine) : multiLine_(multiLine) {
-  if (multiLine_) {
-    scroller_.set_child(view_);
-    scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
-    scroller_.add_css_class("lumarest-textbox");
-    view_.set_wrap_mode(Gtk::WrapMode::WORD_CHAR);
+TextBoxControl::TextBoxControl(bool multiLine) {
+  if (multiLine) {
+    scroller_ = &Managed<Gtk::ScrolledWindow>();
+    view_ = &Managed<Gtk::TextView>();
+    scroller_->set_child(*view_);
+    scroller_->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    scroller_->add_css_class("lumarest-textbox");
+    view_->set_wrap_mode(Gtk::WrapMode::WORD_CHAR);
   } else {
-    entry_.add_css_class("lumarest-textbox");
+    entry_ = &Managed<Gtk::Entry>();
+    entry_->add_css_class("lumarest-textbox");
   }
 }
 
 Gtk::Widget& TextBoxControl::widget() {
-  return multiLine_ ? static_cast<Gtk::Widget&>(scroller_) : entry_;
+  return scroller_ != nullptr ? static_cast<Gtk::Widget&>(*scroller_) : *entry_;
 }
 
 std::string TextBoxControl::Text() const {
-  return multiLine_ ? std::string(view_.get_buffer()->get_text(true)) : std::string(entry_.get_text());
+  return view_ != nullptr ? std::string(view_->get_buffer()->get_text(true)) : std::string(entry_->get_text());
 }
 
 void TextBoxControl::SetText(const std::string& text) {
-  if (multiLine_) {
-    view_.get_buffer()->set_text(text);
+  if (view_ != nullptr) {
+    view_->get_buffer()->set_text(text);
   } else {
-    entry_.set_text(text);
+    entry_->set_text(text);
   }
 }
 

@@ -5,11 +5,13 @@ namespace lumarest::gtk {
 
 TabControlWidget::TabControlWidget(PlacedLayout& parent,
                                    const std::array<std::string, kTabPages>& captions)
-    : PlacedSize(parent, notebook_) {
+    : PlacedSize(parent) {
+  placed(notebook_);
   notebook_.add_css_class("lumarest-sstab");
   notebook_.set_scrollable(true);
   for (int i = 0; i < kTabPages; ++i) {
-    PlacedLayout& page = pages_[static_cast<std::size_t>(i)];
+    PlacedLayout& page = Managed<PlacedLayout>();
+    pages_[static_cast<std::size_t>(i)] = &page;
     page.set_origin(notebook_);
     notebook_.append_page(page, captions[static_cast<std::size_t>(i)]);
   }
@@ -27,12 +29,12 @@ std::int16_t TabControlWidget::Tab() const {
 
 void TabControlWidget::SetTabCaption(std::int16_t page, const std::string& caption) {
   check_page(page);
-  notebook_.set_tab_label_text(pages_[static_cast<std::size_t>(page)], caption);
+  notebook_.set_tab_label_text(*pages_[static_cast<std::size_t>(page)], caption);
 }
 
 void TabControlWidget::SetTabVisible(std::int16_t page, bool visible) {
   check_page(page);
-  pages_[static_cast<std::size_t>(page)].set_visible(visible);
+  pages_[static_cast<std::size_t>(page)]->set_visible(visible);
 }
 
 }  // namespace lumarest::gtk

@@ -42,11 +42,12 @@ bool IsWebAddress(const char* uri) {
 
 WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, std::int16_t index,
                                      std::string siteBaseAddress, BrowserEvents events)
-    : PlacedSize(page, overlay_),
+    : PlacedSize(page),
       view_(WEBKIT_WEB_VIEW(g_object_ref_sink(view))),
       index_(index),
       siteBaseAddress_(std::move(siteBaseAddress)),
       events_(std::move(events)) {
+  placed(overlay_);
   g_object_set_data(G_OBJECT(view_), kControlKey, this);
   overlay_.add_css_class("lumarest-browser");
   overlay_.set_child(*Glib::wrap(GTK_WIDGET(view_)));

@@ -9,6 +9,7 @@
 #include <gtkmm.h>
 
 #include "lumarest/gtk/placed_layout.h"
+#include "lumarest/gtk/simple_controls.h"
 #include "lumarest/main_window/description.h"
 #include "lumarest/platform/ports.h"
 
@@ -32,8 +33,8 @@ class ListBoxControl : public platform::ListBox {
   const std::string& List(int index) const { return items_.at(static_cast<std::size_t>(index)); }
 
  private:
-  Gtk::ScrolledWindow scroller_;
-  Gtk::ListBox list_;
+  Gtk::ScrolledWindow& scroller_ = Managed<Gtk::ScrolledWindow>();
+  Gtk::ListBox& list_ = Managed<Gtk::ListBox>();
   std::vector<std::string> items_;
   std::vector<std::string> keys_;  // collation keys, parallel to items_
 };
@@ -46,8 +47,8 @@ class ListViewControl {
   Gtk::ColumnView& view() { return view_; }
 
  private:
-  Gtk::ScrolledWindow scroller_;
-  Gtk::ColumnView view_;
+  Gtk::ScrolledWindow& scroller_ = Managed<Gtk::ScrolledWindow>();
+  Gtk::ColumnView& view_ = Managed<Gtk::ColumnView>();
 };
 
 // A drop-down list that accepts no typing; nothing is selected at first,

@@ -17,6 +17,7 @@
 
 #include "lumarest/gtk/control_set.h"
 #include "lumarest/gtk/placed_layout.h"
+#include "lumarest/gtk/simple_controls.h"
 #include "lumarest/main_window/form1.h"
 #include "lumarest/platform/ports.h"
 
@@ -43,8 +44,8 @@ class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
   void connect_handlers();
   main_window::Form1Ports form_ports();
 
-  Gtk::HeaderBar header_;
-  PlacedLayout client_;
+  Gtk::HeaderBar& header_ = Managed<Gtk::HeaderBar>();
+  PlacedLayout& client_ = Managed<PlacedLayout>();
   std::unique_ptr<ControlSet> controls_;
   std::unique_ptr<main_window::Form1> form1_;
   std::string lastError_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include <gtkmm.h>
 
@@ -11,16 +12,28 @@
 
 namespace lumarest::gtk {
 
+// Widgets of the window are managed: the window's widget tree owns them,
+// and the ports only point at them. A port never outlives the window, and a
+// widget is never destroyed twice, whatever the order of destruction.
+template <typename W, typename... Args>
+W& Managed(Args&&... args) {
+  return *Gtk::make_managed<W>(std::forward<Args>(args)...);
+}
+
 // The container-side size of a widget placed in a PlacedLayout.
 class PlacedSize : public virtual platform::Sizable {
  public:
-  PlacedSize(PlacedLayout& layout, Gtk::Widget& widget) : layout_(&layout), widget_(&widget) {}
+  explicit PlacedSize(PlacedLayout& layout) : layout_(&layout) {}
   void SetWidth(float twips) override { layout_->set_child_width(*widget_, twips); }
   void SetHeight(float twips) override { layout_->set_child_height(*widget_, twips); }
 
+ protected:
+  // Names the placed widget; derived controls call it once they have built it.
+  void placed(Gtk::Widget& widget) { widget_ = &widget; }
+
  private:
   PlacedLayout* layout_;
-  Gtk::Widget* widget_;
+  Gtk::Widget* widget_ = nullptr;
 };
 
 // StatusBar1: one text panel along the bottom edge.
@@ -32,8 +45,8 @@ class StatusBarControl : public platform::StatusBar {
   std::string panel_text() const { return panel_.get_text(); }
 
  private:
-  Gtk::Box box_;
-  Gtk::Label panel_;
+  Gtk::Box& box_ = Managed<Gtk::Box>();
+  Gtk::Label& panel_ = Managed<Gtk::Label>();
 };
 
 // A single- or multi-line text box.
@@ -45,10 +58,11 @@ class TextBoxControl : public platform::TextBox {
   void SetText(const std::string& text) override;
 
  private:
-  bool multiLine_;
-  Gtk::Entry entry_;
-  Gtk::ScrolledWindow scroller_;
-  Gtk::TextView view_;
+  // A single-line box is an entry; a multi-line one a text view in a
+  // scroller. Only the one in use is made.
+  Gtk::Entry* entry_ = nullptr;
+  Gtk::ScrolledWindow* scroller_ = nullptr;
+  Gtk::TextView* view_ = nullptr;
 };
 
 // Combo1: a drop-down combo box with an edit field whose list stays empty.
@@ -61,7 +75,7 @@ class AddressBoxControl : public platform::TextBox {
   void SetText(const std::string& text) override;
 
  private:
-  Gtk::ComboBoxText combo_{true};
+  Gtk::ComboBoxText& combo_ = Managed<Gtk::ComboBoxText>(true);
 };
 
 }  // namespace lumarest::gtk

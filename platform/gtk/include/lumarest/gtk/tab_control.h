@@ -24,7 +24,7 @@ class TabControlWidget : public platform::TabControl, public PlacedSize {
   TabControlWidget(PlacedLayout& parent, const std::array<std::string, kTabPages>& captions);
 
   Gtk::Notebook& notebook() { return notebook_; }
-  PlacedLayout& page(int index) { return pages_.at(static_cast<std::size_t>(index)); }
+  PlacedLayout& page(int index) { return *pages_.at(static_cast<std::size_t>(index)); }
 
   std::int16_t Tab() const override;
   void SetTabCaption(std::int16_t page, const std::string& caption) override;
@@ -33,8 +33,8 @@ class TabControlWidget : public platform::TabControl, public PlacedSize {
  private:
   void check_page(std::int16_t page) const;
 
-  Gtk::Notebook notebook_;
-  std::array<PlacedLayout, kTabPages> pages_;
+  Gtk::Notebook& notebook_ = Managed<Gtk::Notebook>();
+  std::array<PlacedLayout*, kTabPages> pages_{};
 };
 
 }  // namespace lumarest::gtk

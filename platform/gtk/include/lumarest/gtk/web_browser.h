@@ -87,11 +87,11 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   BrowserEvents events_;
   std::string hoveredLink_;
 
-  Gtk::Overlay overlay_;
-  Gtk::ProgressBar progressLine_;
-  Gtk::Label stoppedNotice_;
-  Gtk::Box findBar_;
-  Gtk::SearchEntry findEntry_;
+  Gtk::Overlay& overlay_ = Managed<Gtk::Overlay>();
+  Gtk::ProgressBar& progressLine_ = Managed<Gtk::ProgressBar>();
+  Gtk::Label& stoppedNotice_ = Managed<Gtk::Label>();
+  Gtk::Box& findBar_ = Managed<Gtk::Box>();
+  Gtk::SearchEntry& findEntry_ = Managed<Gtk::SearchEntry>();
 };
 
 // The network session all views share: cookies and cache in WebKit's own

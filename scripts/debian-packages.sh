@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the program and the tests need,
+# where they are missing. Uses sudo when not run as root. Safe to run again.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ make pkg-config
+  libgtkmm-4.0-dev libwebkitgtk-6.0-dev libsoup-3.0-dev
+  libgtest-dev libgmock-dev
+  # run: TLS for the network stack, the SVG loader for the toolbar
+  # pictures, WebKit's sandbox, a font, and media playback in pages
+  glib-networking librsvg2-common bubblewrap xdg-dbus-proxy fonts-dejavu-core
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
+  # tests: a headless display, a session bus, real input events
+  xvfb xauth dbus-daemon dbus-bin xdotool
+)
+if [[ "${LUMAREST_WITH_CLANG:-0}" == 1 ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+sudo=""
+[[ $(id -u) -ne 0 ]] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q "${missing[@]}"

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the unit tests, and the GUI tests
+# on a headless X display (Xvfb) with a private session bus. Prints CTest's
+# summary; the exit code is CTest's.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/debian-packages.sh
+build=${LUMAREST_BUILD_DIR:-build}
+cmake -S . -B "$build" ${LUMAREST_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build" -j"$(nproc)"
+cd "$build"
+exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+  dbus-run-session -- ctest --output-on-failure -j"${LUMAREST_TEST_JOBS:-4}"

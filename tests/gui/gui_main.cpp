@@ -1,0 +1,37 @@
+// The GUI tests' main: the real toolkit on the display the test runner
+// provides (Xvfb), then GoogleTest.
+//
+// Any GTK or GLib critical fails the test run, as G_DEBUG=fatal-criticals
+// would. The tests paint through the non-GL paths (no GPU here), and keep
+// the engine's cookies and cache inside the build tree.
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+namespace {
+
+void Default(const char* name, const std::string& value) { setenv(name, value.c_str(), 0); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Listing the tests (CTest's discovery) needs no display.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  Default("G_DEBUG", "fatal-criticals");
+  Default("GSK_RENDERER", "cairo");
+  Default("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
+  Default("NO_AT_BRIDGE", "1");
+  Default("GTK_A11Y", "none");
+  Default("XDG_DATA_HOME", LUMAREST_TEST_XDG "/data");
+  Default("XDG_CACHE_HOME", LUMAREST_TEST_XDG "/cache");
+  Default("XDG_CONFIG_HOME", LUMAREST_TEST_XDG "/config");
+  g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR));
+  if (!gtk_init_check()) {
+    fprintf(stderr, "No display: run the GUI tests under Xvfb (xvfb-run -a).\n");
+    return 1;
+  }
+  Gtk::init_gtkmm_internals();
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,57 @@
+// Support for the GUI tests: the real toolkit under Xvfb, a window over an
+// in-process loopback site, and bounded waits on real events.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtkmm.h>
+#include <webkit/webkit.h>
+
+#include "lumarest/gtk/form1_window.h"
+#include "site_server.h"
+
+namespace lumarest::testing {
+
+using namespace std::chrono_literals;
+
+// Runs the main loop until the condition holds or the time is up; returns
+// whether it holds. Never sleeps a fixed time: it wakes on every event.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s);
+
+// Runs the main loop until nothing is pending (bounded).
+void Settle();
+
+// A window over a fresh loopback site, shown and with its start pages
+// loaded (or failed).
+class WindowFixture {
+ public:
+  explicit WindowFixture(bool siteUp = true);
+  ~WindowFixture();
+
+  site::SiteServer& site() { return *site_; }
+  gtk::Form1Window& window() { return *window_; }
+  gtk::ControlSet& controls() { return window_->controls(); }
+  WebKitWebView* view(int index) { return controls().browser(index).view(); }
+  std::string uri(int index);
+
+  // Waits until view index has finished loading the page at path.
+  bool WaitForPage(int index, const std::string& path, std::chrono::milliseconds timeout = 20s);
+  // Waits until no view is loading.
+  bool WaitUntilIdle(std::chrono::milliseconds timeout = 20s);
+  void SelectPage(int page) { controls().SSTab1().notebook().set_current_page(page); }
+  void Click(const char* button) { controls().button(button).signal_clicked().emit(); }
+  // How often the site was asked for path.
+  int Requests(const std::string& path) const;
+
+ private:
+  std::unique_ptr<site::SiteServer> site_;
+  gtk::Form1Window* window_ = nullptr;
+};
+
+// The base address of a closed loopback port: a site that is down.
+std::string ClosedPortAddress();
+
+}  // namespace lumarest::testing

@@ -1,0 +1,79 @@
+// The window on the real toolkit and engine: start-up, the tab strip, the
+// start pages, and resizing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gui_support.h"
+#include "lumarest/layout/resize_rule.h"
+
+namespace lumarest::testing {
+namespace {
+
+std::vector<std::string> VisibleTabs(Gtk::Notebook& notebook) {
+  std::vector<std::string> captions;
+  for (int i = 0; i < notebook.get_n_pages(); ++i) {
+    Gtk::Widget* page = notebook.get_nth_page(i);
+    if (page->get_visible()) captions.push_back(notebook.get_tab_label_text(*page));
+  }
+  return captions;
+}
+
+const std::vector<std::string> kThreeTabs = {"Home", "Older Movies", "TV SHOWS"};
+
+TEST(Window, StartsWithThreeTabsAndLoadsTheThreeStartPages) {
+  WindowFixture fixture;
+  Gtk::Notebook& notebook = fixture.controls().SSTab1().notebook();
+  EXPECT_EQ(VisibleTabs(notebook), kThreeTabs);
+  EXPECT_EQ(notebook.get_current_page(), 0);
+  EXPECT_EQ(fixture.window().get_title(), "Lumarest");
+
+  ASSERT_TRUE(fixture.WaitForPage(0, "/"));
+  ASSERT_TRUE(fixture.WaitForPage(1, "/om.htm"));
+  ASSERT_TRUE(fixture.WaitForPage(2, "/tv.htm"));
+  EXPECT_EQ(fixture.Requests("/"), 1);
+  EXPECT_EQ(fixture.Requests("/om.htm"), 1);
+  EXPECT_EQ(fixture.Requests("/tv.htm"), 1);
+  EXPECT_EQ(fixture.uri(3), "");
+  EXPECT_EQ(fixture.uri(4), "");
+  EXPECT_EQ(fixture.window().last_error(), "");
+}
+
+TEST(Window, OpensWithItsThreeTabsWhenTheSiteIsDown) {
+  WindowFixture fixture(/*siteUp=*/false);
+  EXPECT_TRUE(fixture.window().get_mapped());
+  EXPECT_EQ(VisibleTabs(fixture.controls().SSTab1().notebook()), kThreeTabs);
+  EXPECT_TRUE(fixture.WaitUntilIdle());
+  EXPECT_EQ(fixture.window().last_error(), "");
+}
+
+TEST(Window, ResizingGivesTheTabControlAndTheViewsTheRulesSizes) {
+  WindowFixture fixture;
+  gtk::Form1Window& window = fixture.window();
+  const std::pair<int, int> sizes[] = {{700, 500}, {1100, 800}, {300, 120}};
+  for (const auto& [width, height] : sizes) {
+    SCOPED_TRACE(::testing::Message() << width << " x " << height);
+    window.set_default_size(width, height);
+    ASSERT_TRUE(WaitFor([&] { return window.get_width() == width && window.get_height() == height; }));
+    Settle();
+    const auto rule = layout::ResizeLayout(width * 15.0f, height * 15.0f);
+    gtk::PlacedLayout& client = window.client();
+    const auto tabRect = client.child_rect(fixture.controls().SSTab1().notebook());
+    EXPECT_EQ(tabRect[3], rule[10].value);
+    EXPECT_EQ(tabRect[2], rule[11].value);
+    for (int i = 0; i < 5; ++i) {
+      auto& page = fixture.controls().SSTab1().page(i);
+      const auto rect = page.child_rect(fixture.controls().browser(i).widget());
+      EXPECT_EQ(rect[3], rule[2 * i].value);
+      EXPECT_EQ(rect[2], rule[2 * i + 1].value);
+      EXPECT_EQ(rect[0], 120);  // Left and Top never move
+      EXPECT_EQ(rect[1], 480);
+    }
+    // The visible view really has that size on screen.
+    Gtk::Widget& shown = fixture.controls().browser(0).widget();
+    EXPECT_EQ(shown.get_width(), std::max<int>(0, static_cast<int>(std::lround(rule[1].value / 15))));
+  }
+}
+
+}  // namespace
+}  // namespace lumarest::testing
