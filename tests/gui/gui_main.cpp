@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <gtkmm.h>
+#include <gtkmm/init.h>
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <gdk/x11/gdkx.h>
 #include <gio/gio.h>
 
 namespace lumarest::testing {
@@ -26,6 +27,16 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 
 void Settle() {
   for (int i = 0; i < 10000 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
+}
+
+bool ResizeWindow(Gtk::Window& window, int width, int height) {
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window.gobj()));
+  GdkDisplay* display = gdk_surface_get_display(surface);
+  if (!GDK_IS_X11_DISPLAY(display)) return false;
+  XResizeWindow(gdk_x11_display_get_xdisplay(display), gdk_x11_surface_get_xid(surface),
+                static_cast<unsigned>(std::max(width, 1)), static_cast<unsigned>(std::max(height, 1)));
+  XFlush(gdk_x11_display_get_xdisplay(display));
+  return WaitFor([&] { return window.get_width() == width && window.get_height() == height; }, 10s);
 }
 
 std::string ClosedPortAddress() {

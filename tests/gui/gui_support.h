@@ -42,7 +42,7 @@ class WindowFixture {
   // Waits until no view is loading.
   bool WaitUntilIdle(std::chrono::milliseconds timeout = 20s);
   void SelectPage(int page) { controls().SSTab1().notebook().set_current_page(page); }
-  void Click(const char* button) { controls().button(button).signal_clicked().emit(); }
+  void Click(const char* button) { g_signal_emit_by_name(controls().button(button).gobj(), "clicked"); }
   // How often the site was asked for path.
   int Requests(const std::string& path) const;
 
@@ -50,6 +50,11 @@ class WindowFixture {
   std::unique_ptr<site::SiteServer> site_;
   gtk::Form1Window* window_ = nullptr;
 };
+
+// Resizes a shown toplevel as a user dragging its border would: through the
+// X server, since GTK 4 offers no resize of a mapped window. Waits for the
+// new size to arrive.
+bool ResizeWindow(Gtk::Window& window, int width, int height);
 
 // The base address of a closed loopback port: a site that is down.
 std::string ClosedPortAddress();

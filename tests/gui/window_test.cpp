@@ -53,8 +53,7 @@ TEST(Window, ResizingGivesTheTabControlAndTheViewsTheRulesSizes) {
   const std::pair<int, int> sizes[] = {{700, 500}, {1100, 800}, {300, 120}};
   for (const auto& [width, height] : sizes) {
     SCOPED_TRACE(::testing::Message() << width << " x " << height);
-    window.set_default_size(width, height);
-    ASSERT_TRUE(WaitFor([&] { return window.get_width() == width && window.get_height() == height; }));
+    ASSERT_TRUE(ResizeWindow(window, width, height));
     Settle();
     const auto rule = layout::ResizeLayout(width * 15.0f, height * 15.0f);
     gtk::PlacedLayout& client = window.client();
