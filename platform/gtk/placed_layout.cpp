@@ -15,7 +15,9 @@ float PixelsToTwips(int pixels) { return static_cast<float>(pixels) * kTwipsPerP
 
 namespace {
 using FocusFunc = gboolean (*)(GtkWidget*, GtkDirectionType);
+using DisposeFunc = void (*)(GObject*);
 FocusFunc parentFocus = nullptr;
+DisposeFunc parentDispose = nullptr;
 }  // namespace
 
 PlacedLayout::PlacedLayout() : Glib::ObjectBase("LumarestPlacedLayout") {
@@ -24,7 +26,21 @@ PlacedLayout::PlacedLayout() : Glib::ObjectBase("LumarestPlacedLayout") {
   if (klass->focus != &FocusThunk) {
     parentFocus = GTK_WIDGET_CLASS(g_type_class_peek_parent(klass))->focus;
     klass->focus = &FocusThunk;
+    auto* objectClass = G_OBJECT_CLASS(klass);
+    parentDispose = G_OBJECT_CLASS(g_type_class_peek_parent(klass))->dispose;
+    objectClass->dispose = &DisposeThunk;
   }
+}
+
+void PlacedLayout::DisposeThunk(GObject* object) {
+  if (auto* self = dynamic_cast<PlacedLayout*>(Glib::wrap(GTK_WIDGET(object)))) self->unparent_children();
+  parentDispose(object);
+}
+
+void PlacedLayout::unparent_children() {
+  std::vector<Placement> children;
+  children.swap(children_);
+  for (Placement& p : children) p.widget->unparent();
 }
 
 gboolean PlacedLayout::FocusThunk(GtkWidget* widget, GtkDirectionType direction) {
@@ -35,9 +51,7 @@ gboolean PlacedLayout::FocusThunk(GtkWidget* widget, GtkDirectionType direction)
   return parentFocus(widget, direction);
 }
 
-PlacedLayout::~PlacedLayout() {
-  for (Placement& p : children_) p.widget->unparent();
-}
+PlacedLayout::~PlacedLayout() { unparent_children(); }
 
 void PlacedLayout::place(Gtk::Widget& child, float left, float top, float width, float height,
                          int tabOrder) {

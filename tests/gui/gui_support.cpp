@@ -36,7 +36,12 @@ bool ResizeWindow(Gtk::Window& window, int width, int height) {
   XResizeWindow(gdk_x11_display_get_xdisplay(display), gdk_x11_surface_get_xid(surface),
                 static_cast<unsigned>(std::max(width, 1)), static_cast<unsigned>(std::max(height, 1)));
   XFlush(gdk_x11_display_get_xdisplay(display));
-  return WaitFor([&] { return window.get_width() == width && window.get_height() == height; }, 10s);
+  // The surface has the size asked for; the window inside it is smaller by
+  // the margins GTK keeps around a window it decorates itself.
+  const bool resized = WaitFor(
+      [&] { return gdk_surface_get_width(surface) == width && gdk_surface_get_height(surface) == height; }, 10s);
+  Settle();
+  return resized;
 }
 
 std::string ClosedPortAddress() {

@@ -52,8 +52,8 @@ class WindowFixture {
 };
 
 // Resizes a shown toplevel as a user dragging its border would: through the
-// X server, since GTK 4 offers no resize of a mapped window. Waits for the
-// new size to arrive.
+// X server, since GTK 4 offers no resize of a mapped window. width and
+// height are the surface's; waits until it has them.
 bool ResizeWindow(Gtk::Window& window, int width, int height);
 
 // The base address of a closed loopback port: a site that is down.

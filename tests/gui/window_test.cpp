@@ -50,11 +50,12 @@ TEST(Window, OpensWithItsThreeTabsWhenTheSiteIsDown) {
 TEST(Window, ResizingGivesTheTabControlAndTheViewsTheRulesSizes) {
   WindowFixture fixture;
   gtk::Form1Window& window = fixture.window();
-  const std::pair<int, int> sizes[] = {{700, 500}, {1100, 800}, {300, 120}};
-  for (const auto& [width, height] : sizes) {
-    SCOPED_TRACE(::testing::Message() << width << " x " << height);
-    ASSERT_TRUE(ResizeWindow(window, width, height));
-    Settle();
+  const std::pair<int, int> sizes[] = {{700, 500}, {1100, 800}, {300, 120}, {895, 100}};
+  for (const auto& [surfaceWidth, surfaceHeight] : sizes) {
+    SCOPED_TRACE(::testing::Message() << surfaceWidth << " x " << surfaceHeight);
+    ASSERT_TRUE(ResizeWindow(window, surfaceWidth, surfaceHeight));
+    // The form's size is the window's, title bar included.
+    const int width = window.get_width(), height = window.get_height();
     const auto rule = layout::ResizeLayout(width * 15.0f, height * 15.0f);
     gtk::PlacedLayout& client = window.client();
     const auto tabRect = client.child_rect(fixture.controls().SSTab1().notebook());

@@ -60,6 +60,11 @@ class PlacedLayout : public Gtk::Widget {
   // own into its class; Tab and Shift+Tab go by tab order, other directions
   // keep GTK's geometric rule.
   static gboolean FocusThunk(GtkWidget* widget, GtkDirectionType direction);
+  // A GTK container must let go of its children when it is disposed, which
+  // comes before the C++ object's destructor; gtkmm wraps no dispose
+  // either.
+  static void DisposeThunk(GObject* object);
+  void unparent_children();
   bool move_focus_in_tab_order(bool forward);
 
  private:
