@@ -5,8 +5,10 @@
 
 #include "lumarest/app/site_base_address.h"
 #include "lumarest/gtk/form1_window.h"
+#include "lumarest/gtk/render_paths.h"
 
 int main(int, char**) {
+  lumarest::gtk::ChooseRenderPaths();
   auto app = Gtk::Application::create("org.lumarest.Lumarest", Gio::Application::Flags::NON_UNIQUE);
   app->signal_activate().connect([app] {
     auto* window = new lumarest::gtk::Form1Window(std::string(lumarest::app::SiteBaseAddress));

@@ -1,0 +1,19 @@
+// The drawing paths of GTK and WebKit, chosen before GTK starts.
+//
+// On a machine without a GPU the default GL paths run on a software
+// rasteriser, and the web views then never stop repainting: a second of CPU
+// per second for a page at rest. Where the system has no GPU render node,
+// the program takes the non-GL paths instead (GTK's cairo renderer, WebKit
+// without DMA-BUF rendering). A machine with a GPU keeps the defaults, and
+// a setting the user made in the environment always wins.
+#pragma once
+
+namespace lumarest::gtk {
+
+// True when the system offers a GPU render node (/dev/dri/renderD*).
+bool HasGpuRenderNode();
+
+// Applies the non-GL paths where there is no GPU. Call before GTK starts.
+void ChooseRenderPaths();
+
+}  // namespace lumarest::gtk
