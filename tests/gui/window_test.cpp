@@ -27,6 +27,9 @@ TEST(Window, StartsWithThreeTabsAndLoadsTheThreeStartPages) {
   EXPECT_EQ(VisibleTabs(notebook), kThreeTabs);
   EXPECT_EQ(notebook.get_current_page(), 0);
   EXPECT_EQ(fixture.window().get_title(), "Lumarest");
+  EXPECT_EQ(fixture.window().get_icon_name(), "lumarest");
+  EXPECT_TRUE(Gtk::IconTheme::get_for_display(fixture.window().get_display())->has_icon("lumarest"));
+  EXPECT_TRUE(fixture.window().get_resizable());
 
   ASSERT_TRUE(fixture.WaitForPage(0, "/"));
   ASSERT_TRUE(fixture.WaitForPage(1, "/om.htm"));
