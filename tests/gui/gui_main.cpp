@@ -10,11 +10,22 @@
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
+#include "log_watch.h"
+
 namespace {
+
+int warnings = 0;
+
+GLogWriterOutput CountingWriter(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
+  if ((level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)) != 0) ++warnings;
+  return g_log_writer_default(level, fields, count, nullptr);
+}
 
 void Default(const char* name, const std::string& value) { setenv(name, value.c_str(), 0); }
 
 }  // namespace
+
+int lumarest::testing::LoggedWarnings() { return warnings; }
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -28,6 +39,7 @@ int main(int argc, char** argv) {
   Default("XDG_DATA_HOME", LUMAREST_TEST_XDG "/data");
   Default("XDG_CACHE_HOME", LUMAREST_TEST_XDG "/cache");
   Default("XDG_CONFIG_HOME", LUMAREST_TEST_XDG "/config");
+  g_log_set_writer_func(CountingWriter, nullptr, nullptr);
   g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR));
   if (!gtk_init_check()) {
     fprintf(stderr, "No display: run the GUI tests under Xvfb (xvfb-run -a).\n");

@@ -1,0 +1,164 @@
+// Bad input and bursts on the real window: careless typing in the address
+// box, long runs of commands and browser events, and a sweep over window
+// sizes. The window must stay responsive and consistent throughout.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "gui_support.h"
+#include "log_watch.h"
+#include "lumarest/browse/address_rule.h"
+#include "lumarest/layout/resize_rule.h"
+
+namespace lumarest::testing {
+namespace {
+
+// True when the main loop still answers: an idle callback runs promptly.
+bool Responsive() {
+  bool ran = false;
+  Glib::signal_idle().connect_once([&ran] { ran = true; });
+  return WaitFor([&] { return ran; }, 5s);
+}
+
+// Records the address of every navigation a view asks for and lets only
+// loopback addresses through, so that a test never reaches another host.
+class NavigationRecorder {
+ public:
+  explicit NavigationRecorder(WebKitWebView* view) : view_(view) {
+    handler_ = g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecide), this);
+  }
+  ~NavigationRecorder() { g_signal_handler_disconnect(view_, handler_); }
+  const std::vector<std::string>& requested() const { return requested_; }
+
+ private:
+  static gboolean OnDecide(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                           gpointer data) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    auto* self = static_cast<NavigationRecorder*>(data);
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    self->requested_.push_back(uri);
+    if (uri.rfind("http://127.0.0.1:", 0) != 0) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    return FALSE;
+  }
+  WebKitWebView* view_;
+  gulong handler_;
+  std::vector<std::string> requested_;
+};
+
+TEST(Robustness, CarelessAddressBoxTextLoadsWhatTheAddressRuleSays) {
+  WindowFixture fixture;
+  ASSERT_TRUE(fixture.WaitForPage(0, "/"));
+  const std::string base = fixture.site().base_address();
+  const std::string cases[] = {
+      std::string(100000, 'x'),
+      "127.0.0.1:" + std::to_string(fixture.site().port()) + "/tv.htm\x01\x02\x7f",
+      base + "/%zz%2/om.htm",
+      "javascript:",
+      "bücher.example/film",
+      "     ",
+      "\t\n",
+      "",
+  };
+  for (const std::string& typed : cases) {
+    SCOPED_TRACE("typed: " + typed.substr(0, 60));
+    NavigationRecorder recorder(fixture.view(0));
+    fixture.controls().Combo1().SetText(typed);
+    fixture.Click("Command22");
+    ASSERT_TRUE(Responsive());
+    const std::optional<std::string> expected = browse::AddressToLoad(typed);
+    if (!expected) {
+      Settle();
+      EXPECT_TRUE(recorder.requested().empty());
+      EXPECT_EQ(fixture.uri(0), base + "/");  // the page stays
+      continue;
+    }
+    ASSERT_TRUE(WaitFor([&] { return !recorder.requested().empty(); }));
+    // The engine normalises what it is given (host to lower case and
+    // punycode, escapes): compare the host it was asked for, where the
+    // rule's address has a host a resolver would take.
+    GUri* asked = g_uri_parse(recorder.requested().front().c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_STREQ(g_uri_get_scheme(asked), "http");
+    GUri* meant = g_uri_parse(expected->c_str(), G_URI_FLAGS_NON_DNS, nullptr);
+    gchar* meantHost = meant != nullptr ? g_hostname_to_ascii(g_uri_get_host(meant)) : nullptr;
+    if (meantHost != nullptr) {
+      const std::string askedHost = g_uri_get_host(asked) != nullptr ? g_uri_get_host(asked) : "";
+      EXPECT_TRUE(askedHost == meantHost) << askedHost.substr(0, 60) << " for " << std::string(meantHost).substr(0, 60);
+    }
+    g_free(meantHost);
+    if (meant != nullptr) g_uri_unref(meant);
+    g_uri_unref(asked);
+    ASSERT_TRUE(fixture.WaitUntilIdle());
+    // Back to the start page for the next case.
+    webkit_web_view_load_uri(fixture.view(0), (base + "/").c_str());
+    ASSERT_TRUE(fixture.WaitForPage(0, "/"));
+  }
+}
+
+TEST(Robustness, BurstsOfCommandsAndEventsLeaveTheWindowConsistent) {
+  WindowFixture fixture;
+  ASSERT_TRUE(fixture.WaitForPage(0, "/"));
+  ASSERT_TRUE(fixture.WaitUntilIdle());
+  const char* buttons[] = {"Command1", "Command16", "Command17", "Command18"};
+  for (int i = 0; i < 1000; ++i) fixture.Click(buttons[i % 4]);
+  ASSERT_TRUE(Responsive());
+  ASSERT_TRUE(fixture.WaitUntilIdle());
+
+  main_window::Form1& form = fixture.window().form();
+  for (int i = 0; i < 10000; ++i) {
+    form.WebBrowser1_StatusTextChange(static_cast<std::int16_t>(i % 5), "status " + std::to_string(i));
+    form.WebBrowser1_ProgressChange(static_cast<std::int16_t>(i % 5), i - 5000, i % 7);
+  }
+  ASSERT_TRUE(Responsive());
+  EXPECT_EQ(fixture.controls().StatusBar1().panel_text(), "status 9999");
+  EXPECT_EQ(fixture.controls().Combo1().Text(), fixture.uri(0));
+  EXPECT_EQ(fixture.window().last_error(), "");
+  // The reloads came one after the other and the views ended on their pages.
+  EXPECT_TRUE(fixture.WaitForPage(0, "/"));
+  EXPECT_TRUE(fixture.WaitForPage(1, "/om.htm"));
+}
+
+TEST(Robustness, ASweepOverWindowSizesRaisesNoWarning) {
+  WindowFixture fixture;
+  gtk::ControlSet& controls = fixture.controls();
+  gtk::PlacedLayout& client = fixture.window().client();
+  const int warningsBefore = LoggedWarnings();
+  const Gtk::Allocation design(0, 0, client.get_width(), client.get_height());
+
+  // Every size the rule can produce for heights 0..3000 and widths
+  // 0..20000 twips is applied to the real controls and laid out.
+  const auto apply = [&](float width, float height) {
+    for (const layout::SizeAssignment& a : layout::ResizeLayout(width, height)) {
+      platform::Sizable& target = a.control == layout::SizedControl::SSTab1
+                                      ? static_cast<platform::Sizable&>(controls.SSTab1())
+                                      : controls.browser(a.index);
+      a.property == layout::SizeProperty::Width ? target.SetWidth(a.value) : target.SetHeight(a.value);
+    }
+    client.size_allocate(design, -1);
+  };
+  for (int height = 0; height <= 3000; height += 5) {
+    for (float width : {0.0f, 449.0f, 649.0f, 13425.0f, 20000.0f}) apply(width, static_cast<float>(height));
+  }
+  for (int width = 0; width <= 20000; width += 20) {
+    for (float height : {0.0f, 1500.0f, 1501.0f, 2149.0f, 9000.0f}) apply(static_cast<float>(width), height);
+  }
+  ASSERT_TRUE(Responsive());
+  EXPECT_EQ(LoggedWarnings(), warningsBefore);
+
+  // And the real window, shrunk and grown through the X server, down to the
+  // smallest size it asks the window manager for (its title bar).
+  int minWidth, minHeight, natural, baseline;
+  fixture.window().measure(Gtk::Orientation::HORIZONTAL, -1, minWidth, natural, baseline, baseline);
+  fixture.window().measure(Gtk::Orientation::VERTICAL, -1, minHeight, natural, baseline, baseline);
+  for (int height = minHeight; height <= 400; height += 7) ASSERT_TRUE(ResizeWindow(fixture.window(), 600, height));
+  for (int width = minWidth; width <= 1400; width += 45) ASSERT_TRUE(ResizeWindow(fixture.window(), width, 300));
+  EXPECT_EQ(LoggedWarnings(), warningsBefore);
+}
+
+}  // namespace
+}  // namespace lumarest::testing
