@@ -9,6 +9,7 @@
 
 int main(int, char**) {
   lumarest::gtk::ChooseRenderPaths();
+  Glib::set_application_name("Lumarest");
   auto app = Gtk::Application::create("org.lumarest.Lumarest", Gio::Application::Flags::NON_UNIQUE);
   app->signal_activate().connect([app] {
     auto* window = new lumarest::gtk::Form1Window(std::string(lumarest::app::SiteBaseAddress));

@@ -28,6 +28,10 @@ TextBoxControl::TextBoxControl(bool multiLine) {
     scroller_->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     scroller_->add_css_class("lumarest-textbox");
     view_->set_wrap_mode(Gtk::WrapMode::WORD_CHAR);
+    // Tab moves the focus on to the next control in tab order, as in every
+    // other box of the window; a text view would otherwise type a tab
+    // character and keep the focus, trapping keyboard users in the box.
+    view_->set_accepts_tab(false);
   } else {
     entry_ = &Managed<Gtk::Entry>();
     entry_->add_css_class("lumarest-textbox");

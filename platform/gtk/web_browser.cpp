@@ -72,6 +72,7 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
 
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
+  g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
   g_signal_connect(view_, "mouse-target-changed", G_CALLBACK(OnMouseTarget), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
@@ -141,6 +142,7 @@ void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event
   const char* uri = webkit_web_view_get_uri(view);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      self->becameDownload_ = false;
       self->stoppedNotice_.set_visible(false);
       self->progressLine_.set_fraction(0.0);
       self->progressLine_.set_visible(true);
@@ -151,11 +153,20 @@ void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event
       break;
     case WEBKIT_LOAD_FINISHED:
       self->progressLine_.set_visible(false);
-      self->raise_status_text("Done");
+      if (!self->becameDownload_) self->raise_status_text("Done");
+      self->becameDownload_ = false;
       break;
     case WEBKIT_LOAD_REDIRECTED:
       break;
   }
+}
+
+gboolean WebBrowserControl::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error,
+                                         gpointer data) {
+  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+    static_cast<WebBrowserControl*>(data)->becameDownload_ = true;
+  }
+  return FALSE;  // the engine shows its error page for every other failure
 }
 
 void WebBrowserControl::OnProgress(GObject*, GParamSpec*, gpointer data) {

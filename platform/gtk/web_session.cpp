@@ -40,32 +40,36 @@ void OnFailed(WebKitDownload* download, GError* error, gpointer) {
   Report(download, std::string("Download failed: ") + error->message);
 }
 
-// Asks where to save; the download waits until the user has answered.
+void OnChooserResponse(GtkDialog* dialog, int response, gpointer data) {
+  auto* download = static_cast<WebKitDownload*>(data);
+  GFile* file = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)) : nullptr;
+  gchar* path = file != nullptr ? g_file_get_path(file) : nullptr;
+  if (path != nullptr) {
+    webkit_download_set_allow_overwrite(download, TRUE);  // the chooser asked already
+    webkit_download_set_destination(download, path);
+  } else {
+    webkit_download_cancel(download);
+  }
+  g_free(path);
+  if (file != nullptr) g_object_unref(file);
+  g_object_unref(download);
+  gtk_window_destroy(GTK_WINDOW(dialog));
+}
+
+// Asks where to save; the download waits until the user has answered. The
+// dialog is GTK's own, not a gtkmm wrapper: gtkmm 4.8's derived file
+// chooser type fails GTK's template check when it is disposed.
 gboolean OnDecideDestination(WebKitDownload* download, const char* suggested, gpointer) {
   WebKitWebView* view = webkit_download_get_web_view(download);
   GtkRoot* root = view != nullptr ? gtk_widget_get_root(GTK_WIDGET(view)) : nullptr;
-  auto* chooser = new Gtk::FileChooserDialog("Save File", Gtk::FileChooser::Action::SAVE);
-  if (root != nullptr) chooser->set_transient_for(*Glib::wrap(GTK_WINDOW(root)));
-  chooser->set_modal(true);
-  chooser->add_button("_Cancel", Gtk::ResponseType::CANCEL);
-  chooser->add_button("_Save", Gtk::ResponseType::ACCEPT);
-  chooser->set_default_response(Gtk::ResponseType::ACCEPT);
-  if (suggested != nullptr) chooser->set_current_name(suggested);
-
-  g_object_ref(download);
-  chooser->signal_response().connect([chooser, download](int response) {
-    Glib::RefPtr<Gio::File> file = response == Gtk::ResponseType::ACCEPT ? chooser->get_file() : nullptr;
-    if (file) {
-      webkit_download_set_allow_overwrite(download, TRUE);  // the chooser asked already
-      webkit_download_set_destination(download, file->get_path().c_str());
-    } else {
-      webkit_download_cancel(download);
-    }
-    g_object_unref(download);
-    chooser->hide();
-    Glib::signal_idle().connect_once([chooser] { delete chooser; });
-  });
-  chooser->show();
+  GtkWidget* chooser = gtk_file_chooser_dialog_new(
+      "Save File", root != nullptr ? GTK_WINDOW(root) : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
+      GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
+  gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+  if (suggested != nullptr) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggested);
+  g_signal_connect(chooser, "response", G_CALLBACK(OnChooserResponse), g_object_ref(download));
+  gtk_window_present(GTK_WINDOW(chooser));
   return TRUE;
 }
 

@@ -15,9 +15,16 @@
 namespace {
 
 int warnings = 0;
+std::string logged;
 
 GLogWriterOutput CountingWriter(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
   if ((level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)) != 0) ++warnings;
+  for (gsize i = 0; i < count; ++i) {
+    if (g_strcmp0(fields[i].key, "MESSAGE") == 0 && fields[i].length < 0) {
+      logged += static_cast<const char*>(fields[i].value);
+      logged += '\n';
+    }
+  }
   return g_log_writer_default(level, fields, count, nullptr);
 }
 
@@ -26,6 +33,7 @@ void Default(const char* name, const std::string& value) { setenv(name, value.c_
 }  // namespace
 
 int lumarest::testing::LoggedWarnings() { return warnings; }
+const std::string& lumarest::testing::LoggedText() { return logged; }
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -39,6 +47,8 @@ int main(int argc, char** argv) {
   Default("XDG_DATA_HOME", LUMAREST_TEST_XDG "/data");
   Default("XDG_CACHE_HOME", LUMAREST_TEST_XDG "/cache");
   Default("XDG_CONFIG_HOME", LUMAREST_TEST_XDG "/config");
+  g_set_prgname("lumarest");
+  g_set_application_name("Lumarest");
   g_log_set_writer_func(CountingWriter, nullptr, nullptr);
   g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR));
   if (!gtk_init_check()) {

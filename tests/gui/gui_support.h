@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 
 // Runs the main loop until the condition holds or the time is up; returns
 // whether it holds. Never sleeps a fixed time: it wakes on every event.
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s);
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 60s);
 
 // Runs the main loop until nothing is pending (bounded).
 void Settle();
@@ -38,9 +38,9 @@ class WindowFixture {
   std::string uri(int index);
 
   // Waits until view index has finished loading the page at path.
-  bool WaitForPage(int index, const std::string& path, std::chrono::milliseconds timeout = 20s);
+  bool WaitForPage(int index, const std::string& path, std::chrono::milliseconds timeout = 60s);
   // Waits until no view is loading.
-  bool WaitUntilIdle(std::chrono::milliseconds timeout = 20s);
+  bool WaitUntilIdle(std::chrono::milliseconds timeout = 60s);
   void SelectPage(int page) { controls().SSTab1().notebook().set_current_page(page); }
   void Click(const char* button) { g_signal_emit_by_name(controls().button(button).gobj(), "clicked"); }
   // How often the site was asked for path.

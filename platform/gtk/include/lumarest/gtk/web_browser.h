@@ -67,6 +67,7 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
  private:
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static void OnProgress(GObject*, GParamSpec*, gpointer self);
+  static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, const char*, GError*, gpointer self);
   static void OnMouseTarget(WebKitWebView*, WebKitHitTestResult*, guint, gpointer self);
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                  gpointer self);
@@ -86,6 +87,9 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   std::string siteBaseAddress_;
   BrowserEvents events_;
   std::string hoveredLink_;
+  // The navigation under way turned into a download: its end is reported
+  // by the download, not as a page that is "Done".
+  bool becameDownload_ = false;
 
   Gtk::Overlay& overlay_ = Managed<Gtk::Overlay>();
   Gtk::ProgressBar& progressLine_ = Managed<Gtk::ProgressBar>();

@@ -1,0 +1,485 @@
+// Browsing on the real toolkit and engine: the toolbar commands, the address
+// box with Enter and Go, the browsers' status and progress events, the print
+// dialog, links that ask for a new window, and a web process that dies.
+//
+// Keys and pointer moves that the engine must take for a user's (hovering,
+// a click that may open a window, Enter in the address box) go through the X
+// server with xdotool, so that they arrive as real input events.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <libsoup/soup.h>
+
+#include "gui_support.h"
+
+// After the gtkmm headers, whose names the X headers' macros would clash with.
+#include <gdk/x11/gdkx.h>
+
+namespace lumarest::testing {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+// Runs a script in the page of view and returns its result as a string, or
+// nothing when it failed or did not answer in time.
+std::optional<std::string> RunScript(WebKitWebView* view, const std::string& script) {
+  struct Outcome {
+    bool done = false;
+    std::optional<std::string> value;
+  };
+  // The engine may answer after a timed-out wait: the outcome outlives it.
+  auto outcome = std::make_shared<Outcome>();
+  webkit_web_view_evaluate_javascript(
+      view, script.c_str(), -1, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<Outcome>> owner(static_cast<std::shared_ptr<Outcome>*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        if (value != nullptr) {
+          gchar* text = jsc_value_to_string(value);
+          (*owner)->value = text;
+          g_free(text);
+          g_object_unref(value);
+        } else {
+          ADD_FAILURE() << "script failed: " << (error != nullptr ? error->message : "?");
+          g_clear_error(&error);
+        }
+        (*owner)->done = true;
+      },
+      new std::shared_ptr<Outcome>(outcome));
+  WaitFor([&] { return outcome->done; }, 10s);
+  return outcome->value;
+}
+
+struct Point {
+  double x = 0;
+  double y = 0;
+};
+
+// The centre of the element that selector finds in view's page, in the
+// view's coordinates, after scrolling it into the middle of the view.
+// The view shows the page at zoom 1 on a display of scale 1, so CSS pixels
+// are the widget's pixels.
+std::optional<Point> ElementCentre(WebKitWebView* view, const std::string& selector) {
+  const auto answer = RunScript(view, "(() => { const e = document.querySelector('" + selector +
+                                          "'); if (!e) return ''; e.scrollIntoView({block: 'center'});"
+                                          " const r = e.getBoundingClientRect();"
+                                          " return (r.left + Math.min(r.width / 2, 20)) + ',' + (r.top + r.height / 2); })()");
+  Point p;
+  if (!answer || std::sscanf(answer->c_str(), "%lf,%lf", &p.x, &p.y) != 2) return std::nullopt;
+  return p;
+}
+
+XID WindowXid(Gtk::Window& window) {
+  return gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(window.gobj())));
+}
+
+// Runs xdotool with args, bounded by coreutils' timeout; true when it ran
+// and succeeded.
+bool Xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> command = {"timeout", "10", "xdotool"};
+  command.insert(command.end(), args.begin(), args.end());
+  std::vector<gchar*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  gint status = 0;
+  GError* error = nullptr;
+  const bool ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                                nullptr, &status, &error);
+  if (!ran) {
+    ADD_FAILURE() << "xdotool did not run: " << error->message;
+    g_error_free(error);
+    return false;
+  }
+  const bool succeeded = g_spawn_check_wait_status(status, &error);
+  if (!succeeded) {
+    ADD_FAILURE() << "xdotool failed: " << error->message;
+    g_error_free(error);
+  }
+  return succeeded;
+}
+
+// Moves the real pointer to point of widget (in the widget's coordinates),
+// and clicks the first button there when click is set.
+bool PointerTo(Gtk::Window& window, Gtk::Widget& widget, Point point, bool click = false) {
+  double wx = 0, wy = 0;
+  if (!widget.translate_coordinates(window, point.x, point.y, wx, wy)) return false;
+  // The window's coordinates start inside the margins GTK keeps around a
+  // window it decorates itself; xdotool counts from the surface's corner.
+  double sx = 0, sy = 0;
+  gtk_native_get_surface_transform(GTK_NATIVE(window.gobj()), &sx, &sy);
+  std::vector<std::string> args = {"mousemove", "--window", std::to_string(WindowXid(window)),
+                                   std::to_string(static_cast<int>(wx + sx)), std::to_string(static_cast<int>(wy + sy))};
+  if (click) {
+    args.insert(args.end(), {"click", "1"});
+  }
+  return Xdotool(args);
+}
+
+// Gives the window the X keyboard focus and widget the window's focus, so
+// that keys sent through the X server reach widget.
+bool KeyboardFocusOn(Gtk::Window& window, Gtk::Widget& widget) {
+  if (!Xdotool({"windowfocus", std::to_string(WindowXid(window))})) return false;
+  if (!WaitFor([&] { return window.is_active(); }, 10s)) return false;
+  widget.grab_focus();
+  return WaitFor([&] {
+    const Gtk::Widget* focus = window.get_focus();
+    return focus != nullptr && (focus == &widget || focus->is_ancestor(widget));
+  }, 10s);
+}
+
+int ToplevelCount() { return static_cast<int>(g_list_model_get_n_items(gtk_window_get_toplevels())); }
+
+// The start pages of the three visible views.
+const char* const kStartPaths[] = {"/", "/om.htm", "/tv.htm"};
+
+// A window with its three start pages loaded and nothing else loading.
+class Browsing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pointerParked_);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(fixture.WaitForPage(i, kStartPaths[i])) << "view " << i;
+    ASSERT_TRUE(fixture.WaitUntilIdle());
+    Settle();
+  }
+
+  std::string Address(const std::string& path) { return fixture.site().base_address() + path; }
+  std::string Combo1Text() { return fixture.controls().Combo1().Text(); }
+  // Selects a page and waits until the notebook shows it.
+  void Select(int page) {
+    fixture.SelectPage(page);
+    Settle();
+    ASSERT_EQ(fixture.controls().SSTab1().Tab(), page);
+  }
+  void ExpectPages(const std::vector<std::string>& paths) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      EXPECT_EQ(fixture.uri(static_cast<int>(i)), Address(paths[i])) << "view " << i;
+    }
+  }
+
+  // The pointer stays where an earlier test left it, perhaps over a link of
+  // the page this window opens with; it is parked in the screen's far corner,
+  // outside the window, before the window appears.
+  bool pointerParked_ = Xdotool({"mousemove", "1279", "1023"});
+  WindowFixture fixture;
+};
+
+// A page of the site that never answers: the request is held until this
+// object goes. A paused request does not watch its connection, so a client
+// that gives up is noticed only when the request is let go.
+class HangingPage {
+ public:
+  HangingPage(SoupServer* server, const char* path) : server_(server), path_(path) {
+    soup_server_add_handler(server_, path_.c_str(), &HangingPage::Hold, this, nullptr);
+  }
+  ~HangingPage() {
+    soup_server_remove_handler(server_, path_.c_str());
+    for (SoupServerMessage* message : held_) {
+      g_signal_handlers_disconnect_by_data(message, this);
+      // A request whose client is still there gets an empty answer, so
+      // that no connection is left waiting on a handler that is gone.
+      if (!IsGone(message)) {
+        soup_server_message_set_status(message, SOUP_STATUS_NO_CONTENT, nullptr);
+        soup_server_message_unpause(message);
+      }
+      g_object_unref(message);
+    }
+  }
+  HangingPage(const HangingPage&) = delete;
+  HangingPage& operator=(const HangingPage&) = delete;
+
+ private:
+  static bool IsGone(SoupServerMessage* message) {
+    return g_object_get_data(G_OBJECT(message), "lumarest-test-gone") != nullptr;
+  }
+  static void Hold(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer data) {
+    auto* self = static_cast<HangingPage*>(data);
+    soup_server_message_pause(message);
+    self->held_.push_back(SOUP_SERVER_MESSAGE(g_object_ref(message)));
+    g_signal_connect(message, "disconnected", G_CALLBACK(+[](SoupServerMessage* m, gpointer) {
+                       g_object_set_data(G_OBJECT(m), "lumarest-test-gone", GINT_TO_POINTER(1));
+                     }),
+                     self);
+  }
+
+  SoupServer* server_;
+  std::string path_;
+  std::vector<SoupServerMessage*> held_;
+};
+
+// ---------------------------------------------------------------------------
+// Toolbar
+
+TEST_F(Browsing, BackAndForwardOnTheSecondTabMoveInItsViewOnly) {
+  Select(1);
+  fixture.controls().Combo1().SetText(Address("/about.htm"));
+  fixture.Click("Command22");
+  ASSERT_TRUE(fixture.WaitForPage(1, "/about.htm"));
+  ExpectPages({"/", "/about.htm", "/tv.htm"});
+
+  fixture.Click("Command1");  // Back
+  ASSERT_TRUE(fixture.WaitForPage(1, "/om.htm"));
+  ExpectPages({"/", "/om.htm", "/tv.htm"});
+
+  fixture.Click("Command16");  // Forward
+  ASSERT_TRUE(fixture.WaitForPage(1, "/about.htm"));
+  ExpectPages({"/", "/about.htm", "/tv.htm"});
+
+  // The other views' histories were not touched: they have nowhere to go.
+  for (int other : {0, 2}) {
+    EXPECT_FALSE(webkit_web_view_can_go_back(fixture.view(other))) << "view " << other;
+    EXPECT_FALSE(webkit_web_view_can_go_forward(fixture.view(other))) << "view " << other;
+  }
+  EXPECT_EQ(fixture.window().last_error(), "");
+}
+
+TEST_F(Browsing, BackAndForwardWithNoPageThereChangeNothingAndShowNothing) {
+  for (const char* button : {"Command1", "Command16"}) {
+    SCOPED_TRACE(button);
+    fixture.site().clear_requests();
+    fixture.Click(button);
+    Settle();
+    EXPECT_FALSE(webkit_web_view_is_loading(fixture.view(0)));
+    ExpectPages({"/", "/om.htm", "/tv.htm"});
+    EXPECT_TRUE(fixture.site().requested_paths().empty());
+    EXPECT_EQ(fixture.window().last_error(), "");
+    EXPECT_EQ(ToplevelCount(), 1);
+  }
+}
+
+TEST_F(Browsing, RefreshReloadsTheActiveViewOnly) {
+  for (int tab = 0; tab < 3; ++tab) {
+    SCOPED_TRACE(::testing::Message() << "tab " << tab);
+    Select(tab);
+    fixture.site().clear_requests();
+    fixture.Click("Command18");
+    const std::string path = kStartPaths[tab];
+    ASSERT_TRUE(WaitFor([&] { return fixture.Requests(path) >= 1 && !webkit_web_view_is_loading(fixture.view(tab)); }));
+    ASSERT_TRUE(fixture.WaitUntilIdle());
+    for (int view = 0; view < 3; ++view) {
+      EXPECT_EQ(fixture.Requests(kStartPaths[view]), view == tab ? 1 : 0) << kStartPaths[view];
+    }
+    ExpectPages({"/", "/om.htm", "/tv.htm"});
+  }
+}
+
+TEST_F(Browsing, StopEndsASlowLoadAndTheWindowGoesOn) {
+  HangingPage slow(fixture.site().soup(), "/slow");
+
+  // Stop while nothing loads does nothing.
+  fixture.Click("Command17");
+  Settle();
+  ExpectPages({"/", "/om.htm", "/tv.htm"});
+
+  fixture.controls().Combo1().SetText(Address("/slow"));
+  fixture.Click("Command22");
+  // The request can reach the server before the view reports the start of
+  // the load: the wait covers both.
+  ASSERT_TRUE(WaitFor([&] {
+    return fixture.Requests("/slow") == 1 && webkit_web_view_is_loading(fixture.view(0)) &&
+           fixture.controls().browser(0).progress_line_shown();
+  }));
+
+  fixture.Click("Command17");
+  ASSERT_TRUE(WaitFor([&] {
+    return !webkit_web_view_is_loading(fixture.view(0)) && !fixture.controls().browser(0).progress_line_shown();
+  }, 5s));
+  EXPECT_EQ(fixture.controls().StatusBar1().panel_text(), "Done");
+  EXPECT_EQ(fixture.window().last_error(), "");
+
+  // The window still does what it is asked.
+  fixture.controls().Combo1().SetText(Address("/about.htm"));
+  fixture.Click("Command22");
+  EXPECT_TRUE(fixture.WaitForPage(0, "/about.htm", 5s));
+  ExpectPages({"/about.htm", "/om.htm", "/tv.htm"});
+}
+
+TEST_F(Browsing, PrintOpensTheDialogOverTheWindowAndCancelChangesNothing) {
+  Select(1);
+  struct Watch {
+    GType dialogType = g_type_from_name("GtkPrintUnixDialog");
+    GtkWindow* parent = nullptr;
+    bool seen = false;
+    int polls = 0;
+  } watch;
+  ASSERT_NE(watch.dialogType, G_TYPE_INVALID);
+  fixture.site().clear_requests();
+
+  // The click runs the dialog in a loop of its own and returns only when it
+  // has been answered, so the answer is arranged before the click. The
+  // watch gives up after some 15 s, which fails the test below.
+  g_timeout_add(50, [](gpointer data) -> gboolean {
+    auto* w = static_cast<Watch*>(data);
+    GListModel* toplevels = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+      auto* window = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
+      const bool isDialog = G_TYPE_CHECK_INSTANCE_TYPE(window, w->dialogType) &&
+                            gtk_widget_get_mapped(GTK_WIDGET(window));
+      if (isDialog) {
+        w->seen = true;
+        w->parent = gtk_window_get_transient_for(window);
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+      }
+      g_object_unref(window);
+      if (isDialog) return G_SOURCE_REMOVE;
+    }
+    return ++w->polls < 300 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+  }, &watch);
+  fixture.Click("Command19");
+
+  ASSERT_TRUE(watch.seen) << "no print dialog appeared";
+  EXPECT_EQ(watch.parent, GTK_WINDOW(fixture.window().gobj()));
+  ASSERT_TRUE(WaitFor([] { return ToplevelCount() == 1; }, 5s));
+  Settle();
+  ExpectPages({"/", "/om.htm", "/tv.htm"});
+  EXPECT_TRUE(fixture.site().requested_paths().empty());
+  EXPECT_EQ(fixture.controls().SSTab1().Tab(), 1);
+  EXPECT_EQ(fixture.window().last_error(), "");
+}
+
+// ---------------------------------------------------------------------------
+// Address box and Go
+
+TEST_F(Browsing, EnterAndGoLoadTheBoxTextInTheActiveViewOnly) {
+  const std::string hostAndPort = "127.0.0.1:" + std::to_string(fixture.site().port());
+  struct Case {
+    int tab;
+    const char* trigger;  // an xdotool key, or "Go" for Command22
+    std::string text;
+    const char* path;
+  };
+  const Case cases[] = {
+      {0, "Return", Address("/about.htm"), "/about.htm"},
+      {1, "shift+Return", hostAndPort + "/tv.htm", "/tv.htm"},  // no scheme: http
+      {2, "ctrl+Return", Address("/film-wager.htm"), "/film-wager.htm"},
+      {0, "alt+Return", Address("/show-quarry.htm"), "/show-quarry.htm"},
+      {1, "Go", hostAndPort + "/film-brask.htm", "/film-brask.htm"},
+      {2, "Go", Address("/about.htm"), "/about.htm"},
+  };
+  gtk::Form1Window& window = fixture.window();
+  Gtk::Entry& entry = fixture.controls().Combo1().entry();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "tab " << c.tab << ", " << c.trigger << ", " << c.text);
+    ASSERT_TRUE(fixture.WaitUntilIdle());
+    Select(c.tab);
+    std::vector<std::string> before;
+    for (int i = 0; i < 3; ++i) before.push_back(fixture.uri(i));
+    fixture.site().clear_requests();
+    fixture.controls().Combo1().SetText(c.text);
+
+    if (std::string(c.trigger) == "Go") {
+      fixture.Click("Command22");
+    } else {
+      ASSERT_TRUE(KeyboardFocusOn(window, entry));
+      ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", c.trigger}));
+    }
+    ASSERT_TRUE(fixture.WaitForPage(c.tab, c.path));
+    ASSERT_TRUE(fixture.WaitUntilIdle());
+    EXPECT_EQ(fixture.Requests(c.path), 1);
+    for (int i = 0; i < 3; ++i) {
+      if (i == c.tab) continue;
+      EXPECT_EQ(fixture.uri(i), before[static_cast<std::size_t>(i)]) << "view " << i;
+    }
+    // The box follows the view's location; no address joins its list.
+    EXPECT_EQ(Combo1Text(), Address(c.path));
+    EXPECT_EQ(fixture.controls().Combo1().widget().get_model()->children().size(), 0u);
+  }
+  EXPECT_EQ(window.last_error(), "");
+}
+
+// ---------------------------------------------------------------------------
+// Browser events
+
+TEST_F(Browsing, ProgressOfAnUnselectedViewShowsTheSelectedViewsLocation) {
+  const std::pair<int, int> cases[] = {{0, 2}, {2, 1}, {1, 0}};  // selected tab, view reloaded
+  for (const auto& [selected, reloaded] : cases) {
+    SCOPED_TRACE(::testing::Message() << "tab " << selected << ", view " << reloaded << " reloads");
+    ASSERT_TRUE(fixture.WaitUntilIdle());
+    Select(selected);
+    fixture.site().clear_requests();
+    // Text typed but not entered is replaced at the next notification.
+    fixture.controls().Combo1().SetText("typed, not entered");
+    fixture.controls().browser(reloaded).Refresh();
+    ASSERT_TRUE(WaitFor([&] { return Combo1Text() == fixture.uri(selected); }));
+    ASSERT_TRUE(fixture.WaitUntilIdle());
+    EXPECT_EQ(fixture.Requests(kStartPaths[reloaded]), 1);
+    EXPECT_EQ(Combo1Text(), Address(kStartPaths[selected]));
+  }
+}
+
+TEST_F(Browsing, HoveringALinkShowsItsAddressInTheStatusBar) {
+  gtk::Form1Window& window = fixture.window();
+  WebKitWebView* view = fixture.view(0);
+  Gtk::Widget& viewWidget = *Glib::wrap(GTK_WIDGET(view));
+  const auto href = RunScript(view, "document.getElementById('new-window-link').href");
+  ASSERT_TRUE(href.has_value());
+  ASSERT_EQ(*href, Address("/film-brask.htm"));
+  const auto link = ElementCentre(view, "#new-window-link");
+  // The paragraph just above the footer starts with plain text.
+  const auto plain = ElementCentre(view, "main > p:last-of-type");
+  ASSERT_TRUE(link && plain);
+  auto& status = fixture.controls().StatusBar1();
+
+  ASSERT_TRUE(PointerTo(window, viewWidget, *link));
+  EXPECT_TRUE(WaitFor([&] { return status.panel_text() == *href; }, 10s)) << status.panel_text();
+
+  ASSERT_TRUE(PointerTo(window, viewWidget, *plain));
+  EXPECT_TRUE(WaitFor([&] { return status.panel_text().empty(); }, 10s)) << status.panel_text();
+  EXPECT_EQ(fixture.uri(0), Address("/"));
+}
+
+TEST_F(Browsing, ANewWindowLinkOfTheSiteOpensInTheSameView) {
+  gtk::Form1Window& window = fixture.window();
+  WebKitWebView* view = fixture.view(0);
+  const auto link = ElementCentre(view, "#new-window-link");
+  ASSERT_TRUE(link.has_value());
+  const int toplevels = ToplevelCount();
+
+  ASSERT_TRUE(PointerTo(window, *Glib::wrap(GTK_WIDGET(view)), *link, /*click=*/true));
+  ASSERT_TRUE(fixture.WaitForPage(0, "/film-brask.htm"));
+  Settle();
+  EXPECT_EQ(ToplevelCount(), toplevels);
+  ExpectPages({"/film-brask.htm", "/om.htm", "/tv.htm"});
+  // The link's page joined the view's own history.
+  EXPECT_TRUE(webkit_web_view_can_go_back(view));
+  EXPECT_EQ(fixture.window().last_error(), "");
+}
+
+TEST_F(Browsing, AStoppedWebProcessLeavesTheWindowAndRefreshBringsThePageBack) {
+  webkit_web_view_terminate_web_process(fixture.view(0));
+  // The views share one web process, so all three lose their pages.
+  ASSERT_TRUE(WaitFor([&] {
+    for (int i = 0; i < 3; ++i) {
+      if (!fixture.controls().browser(i).stopped_notice_shown()) return false;
+    }
+    return true;
+  }));
+  Settle();
+  EXPECT_TRUE(fixture.window().get_mapped());
+  EXPECT_EQ(ToplevelCount(), 1);
+  EXPECT_EQ(fixture.window().last_error(), "");
+
+  fixture.Click("Command18");
+  ASSERT_TRUE(WaitFor([&] {
+    return fixture.uri(0) == Address("/") && !webkit_web_view_is_loading(fixture.view(0)) &&
+           !fixture.controls().browser(0).stopped_notice_shown();
+  }));
+  // A new web process shows the page again: its document answers.
+  const auto title = RunScript(fixture.view(0), "document.querySelector('h1').textContent");
+  EXPECT_EQ(title, std::optional<std::string>("Now Showing"));
+  // Only the active view was refreshed; the others still say they stopped.
+  EXPECT_TRUE(fixture.controls().browser(1).stopped_notice_shown());
+  EXPECT_TRUE(fixture.controls().browser(2).stopped_notice_shown());
+  EXPECT_EQ(fixture.window().last_error(), "");
+}
+
+}  // namespace
+}  // namespace lumarest::testing
