@@ -12,8 +12,11 @@ packages=(
   # pictures, WebKit's sandbox, a font, and media playback in pages
   glib-networking librsvg2-common bubblewrap xdg-dbus-proxy fonts-dejavu-core
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
-  # tests: a headless display, a session bus, real input events
-  xvfb xauth dbus-daemon dbus-bin xdotool
+  # tests: a headless display, a session bus, real input events, and the
+  # openssl command for a throwaway self-signed certificate
+  xvfb xauth dbus-daemon dbus-bin xdotool openssl
+  # the start-up benchmark (bench/run.sh): its driver is a Python script
+  python3
 )
 if [[ "${LUMAREST_WITH_CLANG:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)

@@ -154,7 +154,7 @@ void ControlSet::add_browser(const ControlDescription& control) {
   PlacedLayout& page = parent_layout(control);
   auto& browser = browsers_.at(static_cast<std::size_t>(control.index));
   browser = std::make_unique<WebBrowserControl>(page, view, static_cast<std::int16_t>(control.index),
-                                                siteBaseAddress_, events_);
+                                                siteBaseAddress_, events_, webProcess_);
   Gtk::Widget& widget = browser->widget();
   widget.set_name(WidgetName(control));
   widgets_[{std::string(control.name), control.index}] = &widget;

@@ -26,37 +26,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // Helpers
 
-// Runs a script in the page of view and returns its result as a string, or
-// nothing when it failed or did not answer in time.
-std::optional<std::string> RunScript(WebKitWebView* view, const std::string& script) {
-  struct Outcome {
-    bool done = false;
-    std::optional<std::string> value;
-  };
-  // The engine may answer after a timed-out wait: the outcome outlives it.
-  auto outcome = std::make_shared<Outcome>();
-  webkit_web_view_evaluate_javascript(
-      view, script.c_str(), -1, nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::shared_ptr<Outcome>> owner(static_cast<std::shared_ptr<Outcome>*>(data));
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        if (value != nullptr) {
-          gchar* text = jsc_value_to_string(value);
-          (*owner)->value = text;
-          g_free(text);
-          g_object_unref(value);
-        } else {
-          ADD_FAILURE() << "script failed: " << (error != nullptr ? error->message : "?");
-          g_clear_error(&error);
-        }
-        (*owner)->done = true;
-      },
-      new std::shared_ptr<Outcome>(outcome));
-  WaitFor([&] { return outcome->done; }, 10s);
-  return outcome->value;
-}
-
 struct Point {
   double x = 0;
   double y = 0;
@@ -74,35 +43,6 @@ std::optional<Point> ElementCentre(WebKitWebView* view, const std::string& selec
   Point p;
   if (!answer || std::sscanf(answer->c_str(), "%lf,%lf", &p.x, &p.y) != 2) return std::nullopt;
   return p;
-}
-
-XID WindowXid(Gtk::Window& window) {
-  return gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(window.gobj())));
-}
-
-// Runs xdotool with args, bounded by coreutils' timeout; true when it ran
-// and succeeded.
-bool Xdotool(const std::vector<std::string>& args) {
-  std::vector<std::string> command = {"timeout", "10", "xdotool"};
-  command.insert(command.end(), args.begin(), args.end());
-  std::vector<gchar*> argv;
-  for (std::string& word : command) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  gint status = 0;
-  GError* error = nullptr;
-  const bool ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
-                                nullptr, &status, &error);
-  if (!ran) {
-    ADD_FAILURE() << "xdotool did not run: " << error->message;
-    g_error_free(error);
-    return false;
-  }
-  const bool succeeded = g_spawn_check_wait_status(status, &error);
-  if (!succeeded) {
-    ADD_FAILURE() << "xdotool failed: " << error->message;
-    g_error_free(error);
-  }
-  return succeeded;
 }
 
 // Moves the real pointer to point of widget (in the widget's coordinates),

@@ -313,22 +313,7 @@ TEST(CollectionPage, ListViewsHaveTheirColumnsAtTheirFixedWidths) {
 // Presses a key on the window through the X server (XTEST), as a keyboard
 // would: the key goes to the window holding the X input focus.
 void PressKey(Gtk::Window& window, const char* keys) {
-  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window.gobj()));
-  const std::string xid = std::to_string(gdk_x11_surface_get_xid(surface));
-  std::vector<std::string> args = {"xdotool", "windowfocus", "--sync", xid, "key", "--clearmodifiers", keys};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  gint status = 0;
-  GError* error = nullptr;
-  const bool ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
-                                nullptr, &status, &error);
-  if (!ran) {
-    const std::string message = error->message;
-    g_error_free(error);
-    FAIL() << "cannot run xdotool: " << message;
-  }
-  ASSERT_TRUE(g_spawn_check_wait_status(status, nullptr)) << "xdotool failed";
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", std::to_string(WindowXid(window)), "key", "--clearmodifiers", keys}));
 }
 
 // A stop of the Tab order: the widget that must have the focus, or for a

@@ -56,5 +56,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   Gtk::init_gtkmm_internals();
+  // GLib has read G_DEBUG for this process. The engine's web and network
+  // processes must not inherit it: a critical inside the engine (libsoup
+  // logs one for a connection a server closed at once) would abort the
+  // engine's process and turn a recoverable page into an internal error.
+  // Criticals of this process stay fatal.
+  g_unsetenv("G_DEBUG");
   return RUN_ALL_TESTS();
 }

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+// GoogleTest comes before X11's headers, whose macros (None, Bool) would
+// break it.
+#include <gtest/gtest.h>
+
 #include <gdk/x11/gdkx.h>
 #include <gio/gio.h>
 
@@ -44,6 +48,63 @@ bool ResizeWindow(Gtk::Window& window, int width, int height) {
   return resized;
 }
 
+bool Responsive() {
+  bool ran = false;
+  Glib::signal_idle().connect_once([&ran] { ran = true; });
+  return WaitFor([&ran] { return ran; }, 5s);
+}
+
+std::optional<std::string> RunScript(WebKitWebView* view, const std::string& script) {
+  struct Outcome {
+    bool done = false;
+    std::optional<std::string> text;
+  };
+  // The engine may answer after a timed-out wait: the outcome outlives it.
+  auto outcome = std::make_shared<Outcome>();
+  webkit_web_view_evaluate_javascript(
+      view, script.c_str(), -1, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<Outcome>> owner(static_cast<std::shared_ptr<Outcome>*>(data));
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        if (value != nullptr) {
+          gchar* text = jsc_value_to_string(value);
+          (*owner)->text = text;
+          g_free(text);
+          g_object_unref(value);
+        }
+        (*owner)->done = true;
+      },
+      new std::shared_ptr<Outcome>(outcome));
+  WaitFor([&] { return outcome->done; }, 10s);
+  return outcome->text;
+}
+
+unsigned long WindowXid(Gtk::Window& window) {
+  return gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(window.gobj())));
+}
+
+bool Xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> command = {"timeout", "10", "xdotool"};
+  command.insert(command.end(), args.begin(), args.end());
+  std::vector<gchar*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  gint status = 0;
+  GError* error = nullptr;
+  if (!g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr,
+                    &status, &error)) {
+    ADD_FAILURE() << "xdotool did not run: " << error->message;
+    g_error_free(error);
+    return false;
+  }
+  if (!g_spawn_check_wait_status(status, &error)) {
+    ADD_FAILURE() << "xdotool failed: " << error->message;
+    g_error_free(error);
+    return false;
+  }
+  return true;
+}
+
 std::string ClosedPortAddress() {
   // Bind a free port, then close it again: nothing listens there now.
   GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
@@ -80,7 +141,17 @@ std::string WindowFixture::uri(int index) {
 
 bool WindowFixture::WaitForPage(int index, const std::string& path, std::chrono::milliseconds timeout) {
   const std::string want = site_->base_address() + path;
-  return WaitFor([&] { return uri(index) == want && !webkit_web_view_is_loading(view(index)); }, timeout);
+  if (WaitFor([&] { return uri(index) == want && !webkit_web_view_is_loading(view(index)); }, timeout)) return true;
+  // Say what the views and the site were doing, for the failure report.
+  std::string state;
+  for (int i = 0; i < 5; ++i) {
+    state += "view " + std::to_string(i) + ": '" + uri(i) + "'" +
+             (webkit_web_view_is_loading(view(i)) ? " loading" : "") + "; ";
+  }
+  state += "site was asked for:";
+  for (const std::string& asked : site_->requested_paths()) state += " " + asked;
+  ADD_FAILURE() << "view " << index << " did not load " << want << ". " << state;
+  return false;
 }
 
 bool WindowFixture::WaitUntilIdle(std::chrono::milliseconds timeout) {

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtkmm.h>
 #include <webkit/webkit.h>
@@ -55,6 +57,21 @@ class WindowFixture {
 // X server, since GTK 4 offers no resize of a mapped window. width and
 // height are the surface's; waits until it has them.
 bool ResizeWindow(Gtk::Window& window, int width, int height);
+
+// True when the main loop still answers: an idle callback runs promptly.
+bool Responsive();
+
+// Runs script in the page of view and returns its result as a string, or
+// nothing when it failed or the page did not answer in time.
+std::optional<std::string> RunScript(WebKitWebView* view, const std::string& script);
+
+// The X window of a shown toplevel, for commands sent through the X server.
+unsigned long WindowXid(Gtk::Window& window);
+
+// Runs xdotool with args (real input through the X server), bounded by
+// coreutils' timeout; true when it ran and succeeded. A failure is also
+// reported to the running test.
+bool Xdotool(const std::vector<std::string>& args);
 
 // The base address of a closed loopback port: a site that is down.
 std::string ClosedPortAddress();

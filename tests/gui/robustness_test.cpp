@@ -13,13 +13,6 @@
 namespace lumarest::testing {
 namespace {
 
-// True when the main loop still answers: an idle callback runs promptly.
-bool Responsive() {
-  bool ran = false;
-  Glib::signal_idle().connect_once([&ran] { ran = true; });
-  return WaitFor([&] { return ran; }, 5s);
-}
-
 // Records the address of every navigation a view asks for and lets only
 // loopback addresses through, so that a test never reaches another host.
 class NavigationRecorder {

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtkmm.h>
 #include <webkit/webkit.h>
@@ -30,13 +32,30 @@ struct BrowserEvents {
   std::function<void(std::int16_t Index, std::int32_t Progress, std::int32_t ProgressMax)> progressChange;
 };
 
+// The views that share one web process. While that process starts, only
+// the first load goes to it; loads asked of the other views wait until it
+// runs. Views sharing a starting process otherwise now and then lose their
+// first load on a busy machine: the page stays empty and never recovers.
+class SharedWebProcess {
+ public:
+  // Runs load now, or once the process runs.
+  void load_when_running(const void* view, std::function<void()> load);
+  // The process runs: every waiting load goes.
+  void running();
+
+ private:
+  bool starting_ = false;
+  bool running_ = false;
+  std::vector<std::pair<const void*, std::function<void()>>> waiting_;
+};
+
 class WebBrowserControl : public platform::Browser, public PlacedSize {
  public:
   // Takes a reference to view. siteBaseAddress decides which new-window
   // requests stay in this view (the site's own pages) and which go to the
   // user's default browser.
   WebBrowserControl(PlacedLayout& page, WebKitWebView* view, std::int16_t index,
-                    std::string siteBaseAddress, BrowserEvents events);
+                    std::string siteBaseAddress, BrowserEvents events, SharedWebProcess& process);
   ~WebBrowserControl() override;
   WebBrowserControl(const WebBrowserControl&) = delete;
   WebBrowserControl& operator=(const WebBrowserControl&) = delete;
@@ -75,6 +94,7 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
 
   void open_new_window_request(WebKitNavigationAction* action);
+  void load(const std::string& address);
   void print_with_dialog();
   void install_keys();
   void build_find_bar();
@@ -90,6 +110,7 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   // The navigation under way turned into a download: its end is reported
   // by the download, not as a page that is "Done".
   bool becameDownload_ = false;
+  SharedWebProcess& process_;
 
   Gtk::Overlay& overlay_ = Managed<Gtk::Overlay>();
   Gtk::ProgressBar& progressLine_ = Managed<Gtk::ProgressBar>();
