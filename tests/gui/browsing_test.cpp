@@ -421,5 +421,121 @@ TEST_F(Browsing, AStoppedWebProcessLeavesTheWindowAndRefreshBringsThePageBack) {
   EXPECT_EQ(fixture.window().last_error(), "");
 }
 
+// ---------------------------------------------------------------------------
+// The browser control's own keys, media, and a very long link
+
+TEST_F(Browsing, TheViewsOwnKeysWorkWhileItHasTheFocus) {
+  gtk::Form1Window& window = fixture.window();
+  WebKitWebView* view = fixture.view(0);
+  Gtk::Widget& viewWidget = *Glib::wrap(GTK_WIDGET(view));
+  gtk::WebBrowserControl& browser = fixture.controls().browser(0);
+  const auto press = [&](const char* keys) {
+    ASSERT_TRUE(KeyboardFocusOn(window, viewWidget));
+    ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", keys}));
+  };
+
+  for (const char* reload : {"F5", "ctrl+r"}) {
+    SCOPED_TRACE(reload);
+    const int before = fixture.Requests("/");
+    press(reload);
+    ASSERT_TRUE(WaitFor([&] { return fixture.Requests("/") == before + 1; }, 10s));
+    ASSERT_TRUE(fixture.WaitForPage(0, "/"));
+  }
+
+  webkit_web_view_load_uri(view, Address("/about.htm").c_str());
+  ASSERT_TRUE(fixture.WaitForPage(0, "/about.htm"));
+  press("alt+Left");
+  ASSERT_TRUE(fixture.WaitForPage(0, "/"));
+  press("alt+Right");
+  ASSERT_TRUE(fixture.WaitForPage(0, "/about.htm"));
+
+  press("ctrl+plus");
+  ASSERT_TRUE(WaitFor([&] { return webkit_web_view_get_zoom_level(view) > 1.05; }, 10s));
+  press("ctrl+minus");
+  press("ctrl+minus");
+  ASSERT_TRUE(WaitFor([&] { return webkit_web_view_get_zoom_level(view) < 0.95; }, 10s));
+  press("ctrl+0");
+  ASSERT_TRUE(WaitFor([&] { return webkit_web_view_get_zoom_level(view) == 1.0; }, 10s));
+
+  press("ctrl+f");
+  ASSERT_TRUE(WaitFor([&] { return browser.find_bar_open(); }, 10s));
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "Escape"}));
+  ASSERT_TRUE(WaitFor([&] { return !browser.find_bar_open(); }, 10s));
+
+  // Escape with no find bar stops a load.
+  HangingPage slow(fixture.site().soup(), "/slow");
+  webkit_web_view_load_uri(view, Address("/slow").c_str());
+  ASSERT_TRUE(WaitFor([&] { return webkit_web_view_is_loading(view) && fixture.Requests("/slow") == 1; }, 10s));
+  press("Escape");
+  ASSERT_TRUE(WaitFor([&] { return !webkit_web_view_is_loading(view); }, 10s));
+  EXPECT_EQ(fixture.uri(0), Address("/about.htm"));
+  EXPECT_EQ(fixture.window().last_error(), "");
+}
+
+// One second of silence as 8 kHz, 8-bit mono PCM.
+std::string SilentWave() {
+  const std::uint32_t samples = 8000;
+  std::string wave = "RIFF";
+  const auto put32 = [&wave](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) wave += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  const auto put16 = [&wave](std::uint16_t v) {
+    wave += static_cast<char>(v & 0xff);
+    wave += static_cast<char>(v >> 8);
+  };
+  put32(36 + samples);
+  wave += "WAVEfmt ";
+  put32(16);
+  put16(1);     // PCM
+  put16(1);     // mono
+  put32(8000);  // samples a second
+  put32(8000);  // bytes a second
+  put16(1);     // bytes a frame
+  put16(8);     // bits a sample
+  wave += "data";
+  put32(samples);
+  wave.append(samples, static_cast<char>(0x80));
+  return wave;
+}
+
+TEST_F(Browsing, MediaPlaysInAPage) {
+  AddPage(fixture.site(), "/silence.wav", SilentWave(), "audio/wav");
+  AddPage(fixture.site(), "/media.htm",
+          "<title>waiting</title><audio id='a' src='/silence.wav' muted></audio><script>"
+          "const a = document.getElementById('a');"
+          "a.addEventListener('timeupdate', () => { if (a.currentTime > 0.2) document.title = 'playing'; });"
+          "a.addEventListener('error', () => document.title = 'media error ' + a.error.code);"
+          "a.play().catch(e => document.title = 'refused ' + e.name);</script>");
+  webkit_web_view_load_uri(fixture.view(0), Address("/media.htm").c_str());
+  ASSERT_TRUE(fixture.WaitForPage(0, "/media.htm"));
+  const auto title = [&] {
+    const char* t = webkit_web_view_get_title(fixture.view(0));
+    return std::string(t != nullptr ? t : "");
+  };
+  EXPECT_TRUE(WaitFor([&] { return title() != "waiting" && !title().empty(); }, 20s));
+  EXPECT_EQ(title(), "playing");
+}
+
+TEST_F(Browsing, AOneMegabyteLinkShowsInTheStatusBarAndTheWindowStaysLive) {
+  const std::string target = Address("/film-wager.htm?q=") + std::string(1 << 20, 'a');
+  AddPage(fixture.site(), "/long-link.htm",
+          "<p style='margin:40px'><a id='huge' href='" + target + "'>a very long link</a></p>");
+  webkit_web_view_load_uri(fixture.view(0), Address("/long-link.htm").c_str());
+  ASSERT_TRUE(fixture.WaitForPage(0, "/long-link.htm"));
+  gtk::Form1Window& window = fixture.window();
+  const int width = window.get_width();
+  const auto link = ElementCentre(fixture.view(0), "#huge");
+  ASSERT_TRUE(link.has_value());
+
+  ASSERT_TRUE(PointerTo(window, *Glib::wrap(GTK_WIDGET(fixture.view(0))), *link));
+  gtk::StatusBarControl& status = fixture.controls().StatusBar1();
+  ASSERT_TRUE(WaitFor([&] { return status.panel_text() == target; }, 20s)) << status.panel_text().size();
+  ASSERT_TRUE(Responsive());
+  Settle();
+  // The panel shows one ellipsised line: the window keeps its size.
+  EXPECT_EQ(window.get_width(), width);
+  EXPECT_TRUE(Responsive());
+}
+
 }  // namespace
 }  // namespace lumarest::testing

@@ -9,6 +9,7 @@
 
 #include <gdk/x11/gdkx.h>
 #include <gio/gio.h>
+#include <libsoup/soup.h>
 
 namespace lumarest::testing {
 
@@ -103,6 +104,21 @@ bool Xdotool(const std::vector<std::string>& args) {
     return false;
   }
   return true;
+}
+
+void AddPage(site::SiteServer& site, const char* path, std::string body, const char* type) {
+  struct Page {
+    std::string body, type;
+  };
+  soup_server_add_handler(
+      site.soup(), path,
+      [](SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer data) {
+        const auto* page = static_cast<const Page*>(data);
+        soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
+        soup_server_message_set_response(msg, page->type.c_str(), SOUP_MEMORY_COPY, page->body.data(),
+                                         page->body.size());
+      },
+      new Page{std::move(body), type}, [](gpointer data) { delete static_cast<Page*>(data); });
 }
 
 std::string ClosedPortAddress() {

@@ -73,6 +73,9 @@ unsigned long WindowXid(Gtk::Window& window);
 // reported to the running test.
 bool Xdotool(const std::vector<std::string>& args);
 
+// Serves body at path on the site, with the given content type.
+void AddPage(site::SiteServer& site, const char* path, std::string body, const char* type = "text/html");
+
 // The base address of a closed loopback port: a site that is down.
 std::string ClosedPortAddress();
 

@@ -63,18 +63,6 @@ std::string Title(WebKitWebView* view) {
   return title != nullptr ? title : "";
 }
 
-void AddPage(site::SiteServer& site, const char* path, std::string html) {
-  auto* body = new std::string(std::move(html));
-  soup_server_add_handler(
-      site.soup(), path,
-      [](SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer data) {
-        const auto* page = static_cast<const std::string*>(data);
-        soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
-        soup_server_message_set_response(msg, "text/html", SOUP_MEMORY_COPY, page->data(), page->size());
-      },
-      body, [](gpointer data) { delete static_cast<std::string*>(data); });
-}
-
 TEST(Security, WebContentRunsInTheSandboxAndTlsErrorsAreNeverIgnored) {
   WindowFixture fixture;
   ASSERT_TRUE(fixture.WaitForPage(0, "/"));
