@@ -242,47 +242,56 @@ TEST_F(Browsing, StopEndsASlowLoadAndTheWindowGoesOn) {
 
 TEST_F(Browsing, PrintOpensTheDialogOverTheWindowAndCancelChangesNothing) {
   Select(1);
-  struct Watch {
-    GType dialogType = g_type_from_name("GtkPrintUnixDialog");
-    GtkWindow* parent = nullptr;
-    bool seen = false;
-    int polls = 0;
-  } watch;
-  ASSERT_NE(watch.dialogType, G_TYPE_INVALID);
-  fixture.site().clear_requests();
+  // The print button, and Ctrl+P while the view has the focus.
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "Ctrl+P" : "Command19");
+    struct Watch {
+      GType dialogType = g_type_from_name("GtkPrintUnixDialog");
+      GtkWindow* parent = nullptr;
+      bool seen = false;
+      int polls = 0;
+    } watch;
+    ASSERT_NE(watch.dialogType, G_TYPE_INVALID);
+    fixture.site().clear_requests();
 
-  // The click runs the dialog in a loop of its own and returns only when it
-  // has been answered, so the answer is arranged before the click. The
-  // watch gives up after some 15 s, which fails the test below.
-  g_timeout_add(50, [](gpointer data) -> gboolean {
-    auto* w = static_cast<Watch*>(data);
-    GListModel* toplevels = gtk_window_get_toplevels();
-    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
-      auto* window = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
-      const bool isDialog = G_TYPE_CHECK_INSTANCE_TYPE(window, w->dialogType) &&
-                            gtk_widget_get_mapped(GTK_WIDGET(window));
-      if (isDialog) {
-        w->seen = true;
-        w->parent = gtk_window_get_transient_for(window);
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
-        G_GNUC_END_IGNORE_DEPRECATIONS
+    // The dialog runs in a loop of its own and the command returns only
+    // when it has been answered, so the answer is arranged beforehand. The
+    // watch gives up after some 15 s, which fails the test below.
+    g_timeout_add(50, [](gpointer data) -> gboolean {
+      auto* w = static_cast<Watch*>(data);
+      GListModel* toplevels = gtk_window_get_toplevels();
+      for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+        auto* window = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
+        const bool isDialog = G_TYPE_CHECK_INSTANCE_TYPE(window, w->dialogType) &&
+                              gtk_widget_get_mapped(GTK_WIDGET(window));
+        if (isDialog) {
+          w->seen = true;
+          w->parent = gtk_window_get_transient_for(window);
+          G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+          gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+          G_GNUC_END_IGNORE_DEPRECATIONS
+        }
+        g_object_unref(window);
+        if (isDialog) return G_SOURCE_REMOVE;
       }
-      g_object_unref(window);
-      if (isDialog) return G_SOURCE_REMOVE;
+      return ++w->polls < 300 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+    }, &watch);
+    if (byKey) {
+      ASSERT_TRUE(KeyboardFocusOn(fixture.window(), *Glib::wrap(GTK_WIDGET(fixture.view(1)))));
+      ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+p"}));
+    } else {
+      fixture.Click("Command19");
     }
-    return ++w->polls < 300 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
-  }, &watch);
-  fixture.Click("Command19");
 
-  ASSERT_TRUE(watch.seen) << "no print dialog appeared";
-  EXPECT_EQ(watch.parent, GTK_WINDOW(fixture.window().gobj()));
-  ASSERT_TRUE(WaitFor([] { return ToplevelCount() == 1; }, 5s));
-  Settle();
-  ExpectPages({"/", "/om.htm", "/tv.htm"});
-  EXPECT_TRUE(fixture.site().requested_paths().empty());
-  EXPECT_EQ(fixture.controls().SSTab1().Tab(), 1);
-  EXPECT_EQ(fixture.window().last_error(), "");
+    ASSERT_TRUE(WaitFor([&] { return watch.seen; }, 20s)) << "no print dialog appeared";
+    EXPECT_EQ(watch.parent, GTK_WINDOW(fixture.window().gobj()));
+    ASSERT_TRUE(WaitFor([] { return ToplevelCount() == 1; }, 5s));
+    Settle();
+    ExpectPages({"/", "/om.htm", "/tv.htm"});
+    EXPECT_TRUE(fixture.site().requested_paths().empty());
+    EXPECT_EQ(fixture.controls().SSTab1().Tab(), 1);
+    EXPECT_EQ(fixture.window().last_error(), "");
+  }
 }
 
 // ---------------------------------------------------------------------------
