@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -544,6 +546,46 @@ TEST_F(Browsing, AOneMegabyteLinkShowsInTheStatusBarAndTheWindowStaysLive) {
   // The panel shows one ellipsised line: the window keeps its size.
   EXPECT_EQ(window.get_width(), width);
   EXPECT_TRUE(Responsive());
+}
+
+TEST_F(Browsing, ANewWindowLinkToAnotherSiteGoesToTheDefaultBrowser) {
+  // A stand-in for the user's default web browser: a desktop entry that
+  // writes the address it is given to a file, made the handler of http
+  // addresses in this test's own XDG directories.
+  namespace fs = std::filesystem;
+  const fs::path data = g_get_user_data_dir(), config = g_get_user_config_dir();
+  const fs::path opened = data / "opened-by-default-browser.txt";
+  fs::create_directories(data / "applications");
+  fs::create_directories(config);
+  fs::remove(opened);
+  std::ofstream(data / "applications" / "lumarest-test-browser.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Test browser\n"
+      << "Exec=sh -c 'printf %s \"$1\" > " << opened.string() << "' sh %u\n"
+      << "MimeType=x-scheme-handler/http;\n";
+  std::ofstream(config / "mimeapps.list")
+      << "[Default Applications]\nx-scheme-handler/http=lumarest-test-browser.desktop\n";
+
+  const std::string elsewhere = "http://127.0.0.2:8471/elsewhere.htm";
+  AddPage(fixture.site(), "/away.htm",
+          "<p style='margin:40px'><a id='away' target='_blank' href='" + elsewhere + "'>another site</a></p>");
+  webkit_web_view_load_uri(fixture.view(0), Address("/away.htm").c_str());
+  ASSERT_TRUE(fixture.WaitForPage(0, "/away.htm"));
+  const auto link = ElementCentre(fixture.view(0), "#away");
+  ASSERT_TRUE(link.has_value());
+  const int toplevels = ToplevelCount();
+
+  ASSERT_TRUE(PointerTo(fixture.window(), *Glib::wrap(GTK_WIDGET(fixture.view(0))), *link, /*click=*/true));
+  std::string handed;
+  ASSERT_TRUE(WaitFor([&] {
+    std::ifstream in(opened);
+    handed.assign(std::istreambuf_iterator<char>(in), {});
+    return !handed.empty();
+  }, 20s));
+  EXPECT_EQ(handed, elsewhere);
+  // The view stays on the page of the site, and no window of ours opens.
+  Settle();
+  EXPECT_EQ(fixture.uri(0), Address("/away.htm"));
+  EXPECT_EQ(ToplevelCount(), toplevels);
 }
 
 }  // namespace
