@@ -44,9 +44,11 @@ int main(int argc, char** argv) {
   Default("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
   Default("NO_AT_BRIDGE", "1");
   Default("GTK_A11Y", "none");
-  Default("XDG_DATA_HOME", LUMAREST_TEST_XDG "/data");
-  Default("XDG_CACHE_HOME", LUMAREST_TEST_XDG "/cache");
-  Default("XDG_CONFIG_HOME", LUMAREST_TEST_XDG "/config");
+  // Always the build tree's: the tests write cookies, downloads and even a
+  // default-browser association, none of which may touch the user's own.
+  setenv("XDG_DATA_HOME", LUMAREST_TEST_XDG "/data", 1);
+  setenv("XDG_CACHE_HOME", LUMAREST_TEST_XDG "/cache", 1);
+  setenv("XDG_CONFIG_HOME", LUMAREST_TEST_XDG "/config", 1);
   g_set_prgname("lumarest");
   g_set_application_name("Lumarest");
   g_log_set_writer_func(CountingWriter, nullptr, nullptr);
