@@ -39,7 +39,6 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the tests (CTest's discovery) needs no display.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  Default("G_DEBUG", "fatal-criticals");
   Default("GSK_RENDERER", "cairo");
   Default("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
   Default("NO_AT_BRIDGE", "1");
@@ -58,11 +57,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   Gtk::init_gtkmm_internals();
-  // GLib has read G_DEBUG for this process. The engine's web and network
-  // processes must not inherit it: a critical inside the engine (libsoup
-  // logs one for a connection a server closed at once) would abort the
-  // engine's process and turn a recoverable page into an internal error.
-  // Criticals of this process stay fatal.
+  // Criticals of this process are fatal (above), as G_DEBUG=fatal-criticals
+  // makes them. The engine's web and network processes must not inherit
+  // that variable from a runner that sets it: a critical inside the engine
+  // (libsoup logs one for a connection a server closed at once) would abort
+  // the engine's process and turn a recoverable page into an internal error.
   g_unsetenv("G_DEBUG");
   return RUN_ALL_TESTS();
 }
