@@ -55,10 +55,18 @@ Gtk::Label* MakeLabel(const ControlDescription& control) {
 
 ControlSet::ControlSet(PlacedLayout& form, const std::string& siteBaseAddress, const BrowserEvents& events)
     : form_(form), siteBaseAddress_(siteBaseAddress), events_(events) {
+  // The first view comes before every other control: its web process,
+  // which all five views share, starts while the rest of the window is
+  // built, and the start pages load that much sooner.
+  firstView_ = WEBKIT_WEB_VIEW(g_object_ref_sink(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", SharedNetworkSession(), nullptr)));
   for (const ControlDescription& control : main_window::Form1Controls()) build(control);
 }
 
-ControlSet::~ControlSet() = default;
+ControlSet::~ControlSet() {
+  browsers_ = {};  // they let go of their views first
+  g_object_unref(firstView_);
+}
 
 PlacedLayout& ControlSet::parent_layout(const ControlDescription& control) {
   if (control.parent == "Form1") return form_;
@@ -145,12 +153,10 @@ Gtk::Widget& ControlSet::make(const ControlDescription& control) {
 void ControlSet::add_browser(const ControlDescription& control) {
   // The five views share one network session, and views 1 to 4 are related
   // to view 0 so that they share its web process: the site is one site.
-  WebKitWebView* view;
-  if (browsers_[0] == nullptr) {
-    view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", SharedNetworkSession(), nullptr));
-  } else {
-    view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", browsers_[0]->view(), nullptr));
-  }
+  WebKitWebView* view =
+      control.index == 0
+          ? firstView_
+          : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", firstView_, nullptr));
   PlacedLayout& page = parent_layout(control);
   auto& browser = browsers_.at(static_cast<std::size_t>(control.index));
   browser = std::make_unique<WebBrowserControl>(page, view, static_cast<std::int16_t>(control.index),

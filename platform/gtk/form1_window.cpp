@@ -2,6 +2,7 @@
 #include "lumarest/gtk/form1_window.h"
 
 #include "lumarest/gtk/picture_face.h"
+#include "lumarest/gtk/render_paths.h"
 
 // The bundle of toolbar pictures and icon, compiled into this library.
 extern "C" GResource* lumarest_get_resource(void);
@@ -18,6 +19,7 @@ void InstallStyleSheet() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  ChooseScrollBars();
   // Referencing the bundle keeps it in the program; it registers itself.
   g_resource_ref(lumarest_get_resource());
   Gtk::IconTheme::get_for_display(Gdk::Display::get_default())

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <gtkmm.h>
+
 namespace lumarest::gtk {
 
 bool HasGpuRenderNode() {
@@ -20,6 +22,11 @@ void ChooseRenderPaths() {
   // The last argument 0 keeps what the user has set.
   setenv("GSK_RENDERER", "cairo", 0);
   setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+}
+
+void ChooseScrollBars() {
+  if (HasGpuRenderNode()) return;
+  if (auto settings = Gtk::Settings::get_default()) settings->property_gtk_overlay_scrolling() = false;
 }
 
 }  // namespace lumarest::gtk

@@ -16,4 +16,10 @@ bool HasGpuRenderNode();
 // Applies the non-GL paths where there is no GPU. Call before GTK starts.
 void ChooseRenderPaths();
 
+// Where there is no GPU, scroll bars stay shown instead of fading in and
+// out: on the non-GL paths every frame of that animation repaints a whole
+// view in two processes, which kept the program busy for seconds after
+// each page had loaded. Call once GTK has started.
+void ChooseScrollBars();
+
 }  // namespace lumarest::gtk
