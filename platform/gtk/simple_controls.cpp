@@ -15,9 +15,31 @@ StatusBarControl::StatusBarControl() {
   box_.append(panel_);
 }
 
+namespace {
+
+// At most this many bytes of a text are laid out in the panel, which shows
+// one line anyway; laying out a whole 1 MB link address kept the window
+// busy for seconds.
+constexpr std::size_t kShownBytes = 4096;
+
+// The start and the end of a long text around an ellipsis, cut between
+// UTF-8 characters.
+std::string Shortened(const std::string& text) {
+  if (text.size() <= kShownBytes) return text;
+  const auto isContinuation = [&](std::size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+  std::size_t head = kShownBytes / 2;
+  while (head > 0 && isContinuation(head)) --head;
+  std::size_t tail = text.size() - kShownBytes / 2;
+  while (tail < text.size() && isContinuation(tail)) ++tail;
+  return text.substr(0, head) + "\u2026" + text.substr(tail);
+}
+
+}  // namespace
+
 void StatusBarControl::SetPanelText(int item, const std::string& text) {
   if (item != 1) throw platform::PlatformError("StatusBar1 has no panel " + std::to_string(item));
-  panel_.set_text(text);
+  text_ = text;
+  panel_.set_text(Shortened(text));
 }
 
 TextBoxControl::TextBoxControl(bool multiLine) {

@@ -543,7 +543,10 @@ TEST_F(Browsing, AOneMegabyteLinkShowsInTheStatusBarAndTheWindowStaysLive) {
   ASSERT_TRUE(WaitFor([&] { return status.panel_text() == target; }, 20s)) << status.panel_text().size();
   ASSERT_TRUE(Responsive());
   Settle();
-  // The panel shows one ellipsised line: the window keeps its size.
+  // The panel shows one shortened, ellipsised line: the window keeps its
+  // size.
+  EXPECT_LT(status.shown_text().size(), 10000u);
+  EXPECT_EQ(status.shown_text().substr(0, 40), target.substr(0, 40));
   EXPECT_EQ(window.get_width(), width);
   EXPECT_TRUE(Responsive());
 }

@@ -42,11 +42,14 @@ class StatusBarControl : public platform::StatusBar {
   StatusBarControl();
   Gtk::Widget& widget() { return box_; }
   void SetPanelText(int item, const std::string& text) override;
-  std::string panel_text() const { return panel_.get_text(); }
+  // The panel's Text, whole; and what it shows of it.
+  const std::string& panel_text() const { return text_; }
+  std::string shown_text() const { return panel_.get_text(); }
 
  private:
   Gtk::Box& box_ = Managed<Gtk::Box>();
   Gtk::Label& panel_ = Managed<Gtk::Label>();
+  std::string text_;
 };
 
 // A single- or multi-line text box.
