@@ -55,6 +55,18 @@ bool run_until(const bool& flag, guint timeout_ms) {
   return flag;
 }
 
+// Waits for an asynchronous step to finish. When it does not in time, the
+// step is cancelled, which completes it promptly; its callback still writes
+// into the caller's state, so this waits for that too before returning.
+bool FinishedInTime(const bool& done, GCancellable* cancellable) {
+  if (run_until(done, kReplyTimeoutMs)) return true;
+  g_cancellable_cancel(cancellable);
+  while (!done) {
+    g_main_context_iteration(nullptr, TRUE);
+  }
+  return false;
+}
+
 // Sends METHOD for TARGET (a path, optionally with "?query") through libsoup,
 // the way the browser fetches pages. libsoup tidies the address first,
 // removing dot segments and decoding escapes, so refusals are tested with
@@ -86,13 +98,7 @@ Reply fetch(SoupSession* session, std::uint16_t port, const char* method, const 
       &pending);
 
   Reply reply;
-  if (!run_until(pending.done, kReplyTimeoutMs)) {
-    // Cancelling completes the request promptly; its callback still writes
-    // into pending, so wait for it before pending goes out of scope.
-    g_cancellable_cancel(cancellable);
-    while (!pending.done) {
-      g_main_context_iteration(nullptr, TRUE);
-    }
+  if (!FinishedInTime(pending.done, cancellable)) {
     reply.failure = "no reply within " + std::to_string(kReplyTimeoutMs) + " ms";
   } else if (pending.error != nullptr) {
     reply.failure = pending.error->message;
@@ -152,11 +158,7 @@ Reply fetch_raw(std::uint16_t port, const char* method, const std::string& targe
           p->done = true;
         },
         &pending);
-    if (!run_until(pending.done, kReplyTimeoutMs)) {
-      g_cancellable_cancel(cancellable);
-      while (!pending.done) {
-        g_main_context_iteration(nullptr, TRUE);
-      }
+    if (!FinishedInTime(pending.done, cancellable)) {
       reply.failure = "no reply within " + std::to_string(kReplyTimeoutMs) + " ms";
     } else if (pending.error != nullptr) {
       reply.failure = pending.error->message;
