@@ -15,6 +15,8 @@ packages=(
   # tests: a headless display, a session bus, real input events, and the
   # openssl command for a throwaway self-signed certificate
   xvfb xauth dbus-daemon dbus-bin xdotool openssl
+  # tests: the accessibility bus, and the library its reader is built on
+  at-spi2-core libatspi2.0-dev
   # the start-up benchmark (bench/run.sh): its driver is a Python script
   python3
 )

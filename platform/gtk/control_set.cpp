@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "lumarest/gtk/accessible.h"
 #include "lumarest/gtk/picture_face.h"
 
 namespace lumarest::gtk {
@@ -38,8 +39,7 @@ Gtk::Button* MakePictureButton(const ControlDescription& control) {
   button->set_overflow(Gtk::Overflow::HIDDEN);
   // A picture button has no caption: its tool tip is also its name for
   // screen readers.
-  const std::string name(control.toolTip);
-  gtk_accessible_update_property(GTK_ACCESSIBLE(button->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(), -1);
+  SetAccessibleName(*button, std::string(control.toolTip));
   return button;
 }
 
@@ -48,6 +48,9 @@ Gtk::Label* MakeLabel(const ControlDescription& control) {
   label->set_xalign(0.0f);
   label->set_yalign(0.0f);
   if (control.headingFont) label->add_css_class("lumarest-heading");
+  // A label without text has nothing to read; the toolkit would read out
+  // its class name instead.
+  if (control.text.empty()) SetPresentational(*label);
   return label;
 }
 
@@ -88,6 +91,7 @@ void ControlSet::build(const ControlDescription& control) {
   if (!control.toolTip.empty()) widget.set_tooltip_text(std::string(control.toolTip));
   widget.set_visible(control.visible);
   widgets_[{std::string(control.name), control.index}] = &widget;
+  name_for_screen_readers(control, widget);
   if (control.kind == ControlKind::StatusBar) {
     parent.dock_bottom(widget, static_cast<float>(control.rect->height));
     return;
@@ -95,6 +99,44 @@ void ControlSet::build(const ControlDescription& control) {
   const main_window::TwipRect& r = *control.rect;
   parent.place(widget, static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.width),
                static_cast<float>(r.height), control.tabOrder);
+}
+
+namespace {
+
+// A box in a scrolled window is reached through its content (the text
+// view, the list), so that is what carries the name.
+Gtk::Widget& Content(Gtk::Widget& widget) {
+  auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(&widget);
+  if (scroller == nullptr || scroller->get_child() == nullptr) return widget;
+  Gtk::Widget* child = scroller->get_child();
+  if (auto* viewport = dynamic_cast<Gtk::Viewport*>(child); viewport != nullptr && viewport->get_child() != nullptr) {
+    child = viewport->get_child();
+  }
+  return *child;
+}
+
+}  // namespace
+
+void ControlSet::name_for_screen_readers(const ControlDescription& control, Gtk::Widget& widget) {
+  if (control.labelledBy) {
+    Gtk::Widget& label = this->widget(control.labelledBy->name, control.labelledBy->index);
+    SetAccessibleLabelledBy(Content(widget), label);
+    if (Gtk::Widget* button = DropDownButton(widget); button != nullptr) SetAccessibleLabelledBy(*button, label);
+  }
+  if (control.accessibleName.empty()) return;
+  const std::string name(control.accessibleName);
+  if (control.kind == ControlKind::DropDownCombo) {
+    addressBox_->SetAccessibleName(name, name + " list");
+    return;
+  }
+  Gtk::Widget& content = Content(widget);
+  SetAccessibleName(content, name);
+  // A list view reaches screen readers as its list of rows.
+  for (Gtk::Widget* part = content.get_first_child(); part != nullptr; part = part->get_next_sibling()) {
+    if (gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(part->gobj())) == GTK_ACCESSIBLE_ROLE_LIST) {
+      SetAccessibleName(*part, name);
+    }
+  }
 }
 
 Gtk::Widget& ControlSet::make(const ControlDescription& control) {
@@ -120,6 +162,7 @@ Gtk::Widget& ControlSet::make(const ControlDescription& control) {
       return *MakeLabel(control);
     case ControlKind::Frame: {
       auto* frame = Gtk::make_managed<Gtk::Frame>();
+      SetAccessibleRole(*frame, GTK_ACCESSIBLE_ROLE_GROUP);
       auto* inside = Gtk::make_managed<PlacedLayout>();
       inside->set_origin(*frame);
       frame->set_child(*inside);
@@ -163,6 +206,7 @@ void ControlSet::add_browser(const ControlDescription& control) {
                                                 siteBaseAddress_, events_, webProcess_);
   Gtk::Widget& widget = browser->widget();
   widget.set_name(WidgetName(control));
+  SetAccessibleLabelledBy(*Glib::wrap(GTK_WIDGET(view)), tabs_->tab_label(control.page));
   widgets_[{std::string(control.name), control.index}] = &widget;
   const main_window::TwipRect& r = *control.rect;
   page.place(widget, static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.width),

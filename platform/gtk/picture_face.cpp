@@ -3,6 +3,8 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include "lumarest/gtk/accessible.h"
+
 namespace lumarest::gtk {
 
 PictureFace::PictureFace(const std::string& resource, int width, int height)
@@ -12,6 +14,8 @@ PictureFace::PictureFace(const std::string& resource, int width, int height)
                                                   height * kOversampling, false);
   texture_ = Gdk::Texture::create_for_pixbuf(pixbuf);
   set_overflow(Gtk::Overflow::HIDDEN);
+  // The button it sits on carries the name.
+  SetPresentational(*this);
   set_can_target(false);
 }
 

@@ -1,6 +1,8 @@
 // PlacedLayout; see placed_layout.h.
 #include "lumarest/gtk/placed_layout.h"
 
+#include "lumarest/gtk/accessible.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +24,9 @@ DisposeFunc parentDispose = nullptr;
 
 PlacedLayout::PlacedLayout() : Glib::ObjectBase("LumarestPlacedLayout") {
   set_overflow(Gtk::Overflow::HIDDEN);
+  // A group with no name of its own: screen readers pass through it to the
+  // controls it places.
+  SetAccessibleRole(*this, GTK_ACCESSIBLE_ROLE_GROUP);
   auto* klass = GTK_WIDGET_GET_CLASS(gobj());
   if (klass->focus != &FocusThunk) {
     parentFocus = GTK_WIDGET_CLASS(g_type_class_peek_parent(klass))->focus;

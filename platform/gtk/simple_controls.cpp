@@ -1,10 +1,14 @@
 // The simple controls' ports; see simple_controls.h.
 #include "lumarest/gtk/simple_controls.h"
 
+#include "lumarest/gtk/accessible.h"
+
 namespace lumarest::gtk {
 
 StatusBarControl::StatusBarControl() {
   box_.add_css_class("lumarest-statusbar");
+  // Screen readers announce what a status bar says without moving to it.
+  SetAccessibleRole(box_, GTK_ACCESSIBLE_ROLE_STATUS);
   panel_.set_xalign(0.0f);
   panel_.set_hexpand(true);
   // A 1 MB link address must not make the window wide or slow: the panel
@@ -40,6 +44,9 @@ void StatusBarControl::SetPanelText(int item, const std::string& text) {
   if (item != 1) throw platform::PlatformError("StatusBar1 has no panel " + std::to_string(item));
   text_ = text;
   panel_.set_text(Shortened(text));
+  // An empty panel shows nothing, and screen readers find nothing to read
+  // (an empty label would be read out by its class name).
+  panel_.set_visible(!text.empty());
 }
 
 TextBoxControl::TextBoxControl(bool multiLine) {
@@ -77,6 +84,14 @@ void TextBoxControl::SetText(const std::string& text) {
 }
 
 AddressBoxControl::AddressBoxControl() { combo_.add_css_class("lumarest-addressbox"); }
+
+void AddressBoxControl::SetAccessibleName(const std::string& name, const std::string& listName) {
+  // The combo box, its edit field and its drop-down button each reach the
+  // screen reader on their own.
+  gtk::SetAccessibleName(combo_, name);
+  gtk::SetAccessibleName(entry(), name);
+  if (Gtk::Widget* button = DropDownButton(combo_); button != nullptr) gtk::SetAccessibleName(*button, listName);
+}
 
 Gtk::Entry& AddressBoxControl::entry() {
   auto* child = dynamic_cast<Gtk::Entry*>(combo_.get_child());

@@ -1,6 +1,8 @@
 // SSTab1; see tab_control.h.
 #include "lumarest/gtk/tab_control.h"
 
+#include "lumarest/gtk/accessible.h"
+
 namespace lumarest::gtk {
 
 TabControlWidget::TabControlWidget(PlacedLayout& parent,
@@ -9,12 +11,21 @@ TabControlWidget::TabControlWidget(PlacedLayout& parent,
   placed(notebook_);
   notebook_.add_css_class("lumarest-sstab");
   notebook_.set_scrollable(true);
-  for (int i = 0; i < kTabPages; ++i) {
+  for (std::size_t i = 0; i < kTabPages; ++i) {
     PlacedLayout& page = Managed<PlacedLayout>();
-    pages_[static_cast<std::size_t>(i)] = &page;
+    pages_[i] = &page;
+    tabLabels_[i] = &Managed<Gtk::Label>(captions[i]);
     page.set_origin(notebook_);
-    notebook_.append_page(page, captions[static_cast<std::size_t>(i)]);
+    notebook_.append_page(page, *tabLabels_[i]);
+    name_tab(i);
   }
+}
+
+// The notebook calls every tab, and the page it opens, "Tab"; a screen
+// reader is to read the caption. The tab is the caption label's parent.
+void TabControlWidget::name_tab(std::size_t page) {
+  Gtk::Label& label = *tabLabels_[page];
+  if (Gtk::Widget* tab = label.get_parent(); tab != nullptr) SetAccessibleName(*tab, label.get_text());
 }
 
 void TabControlWidget::check_page(std::int16_t page) const {
@@ -29,7 +40,9 @@ std::int16_t TabControlWidget::Tab() const {
 
 void TabControlWidget::SetTabCaption(std::int16_t page, const std::string& caption) {
   check_page(page);
-  notebook_.set_tab_label_text(*pages_[static_cast<std::size_t>(page)], caption);
+  // The label stays the same widget, so what is named by it follows.
+  tabLabels_[static_cast<std::size_t>(page)]->set_text(caption);
+  name_tab(static_cast<std::size_t>(page));
 }
 
 void TabControlWidget::SetTabVisible(std::int16_t page, bool visible) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "lumarest/browse/address_rule.h"
+#include "lumarest/gtk/accessible.h"
 
 namespace lumarest::gtk {
 namespace {
@@ -50,6 +51,7 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
       events_(std::move(events)),
       process_(process) {
   placed(overlay_);
+  SetAccessibleRole(overlay_, GTK_ACCESSIBLE_ROLE_GROUP);
   g_object_set_data(G_OBJECT(view_), kControlKey, this);
   overlay_.add_css_class("lumarest-browser");
   overlay_.set_child(*Glib::wrap(GTK_WIDGET(view_)));

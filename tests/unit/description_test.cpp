@@ -135,6 +135,47 @@ TEST(Form1Description, EveryParentIsAnEarlierContainer) {
   }
 }
 
+// Screen readers name a box by a label with text on the same page, built
+// before it; every control a user can reach has a name from somewhere.
+TEST(Form1Description, EveryBoxHasANameForScreenReaders) {
+  const auto controls = Form1Controls();
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const ControlDescription& c = controls[i];
+    SCOPED_TRACE(Named(c));
+    if (c.labelledBy) {
+      const ControlDescription* label = FindControl(c.labelledBy->name, c.labelledBy->index);
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->kind, Kind::Label);
+      EXPECT_FALSE(label->text.empty());
+      EXPECT_EQ(label->page, c.page);
+      EXPECT_LT(label, &c) << "the label comes later";
+      EXPECT_TRUE(c.accessibleName.empty()) << "named twice";
+    }
+    const bool ownText = !c.text.empty() || !c.toolTip.empty();
+    switch (c.kind) {
+      case Kind::TextBox:
+      case Kind::ListBox:
+      case Kind::DropDownList:
+      case Kind::DropDownCombo:
+      case Kind::ListView:
+      case Kind::PictureBox:
+      case Kind::TabControl:
+      case Kind::StatusBar:
+        // Text18 is never shown to anyone.
+        if (c.visible) {
+          EXPECT_TRUE(c.labelledBy || !c.accessibleName.empty()) << "no name";
+        }
+        break;
+      case Kind::GraphicalButton:
+      case Kind::CommandButton:
+        EXPECT_TRUE(ownText) << "no caption or tool tip";
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 // Later rows are drawn above earlier ones, so a control that the design
 // puts beneath another must come first.
 TEST(Form1Description, ControlsBeneathOthersComeFirst) {

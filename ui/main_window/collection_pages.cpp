@@ -71,10 +71,12 @@ constexpr ControlDescription Label(std::string_view name, Place place, TwipRect 
           .rect = rect, .tabOrder = tabOrder, .text = caption};
 }
 
-// A single-line text box that starts empty.
-constexpr ControlDescription TextBox(std::string_view name, Place place, TwipRect rect, int tabOrder) {
+// A single-line text box that starts empty, named for screen readers by
+// the label above it.
+constexpr ControlDescription TextBox(std::string_view name, Place place, TwipRect rect, int tabOrder,
+                                     std::string_view label) {
   return {.kind = ControlKind::TextBox, .name = name, .parent = place.parent, .page = place.page,
-          .rect = rect, .tabOrder = tabOrder};
+          .rect = rect, .tabOrder = tabOrder, .labelledBy = ControlRef{label}};
 }
 
 constexpr ControlDescription kCollectionControls[] = {
@@ -85,13 +87,17 @@ constexpr ControlDescription kCollectionControls[] = {
     {.kind = ControlKind::Label, .name = "Label10", .index = 1, .parent = "SSTab1", .page = 5,
      .rect = TwipRect{7920, 600, 3255, 495}, .tabOrder = 75, .text = "My Wish List", .headingFont = true},
     {.kind = ControlKind::ListBox, .name = "List1", .parent = "SSTab1", .page = 5,
-     .rect = TwipRect{240, 1200, 5535, 6495}, .tabOrder = 74, .background = kListBackground, .sorted = true},
+     .rect = TwipRect{240, 1200, 5535, 6495}, .tabOrder = 74, .background = kListBackground, .sorted = true,
+     .labelledBy = ControlRef{"Label7", 1}},
     {.kind = ControlKind::ListBox, .name = "List2", .parent = "SSTab1", .page = 5,
-     .rect = TwipRect{6480, 1200, 6015, 6495}, .tabOrder = 69, .background = kListBackground, .sorted = true},
+     .rect = TwipRect{6480, 1200, 6015, 6495}, .tabOrder = 69, .background = kListBackground, .sorted = true,
+     .labelledBy = ControlRef{"Label10", 1}},
     {.kind = ControlKind::TextBox, .name = "Text11", .parent = "SSTab1", .page = 5,
-     .rect = TwipRect{240, 7800, 5535, 375}, .tabOrder = 73, .background = kEntryBackground, .multiLine = true},
+     .rect = TwipRect{240, 7800, 5535, 375}, .tabOrder = 73, .background = kEntryBackground, .multiLine = true,
+     .labelledBy = ControlRef{"Label7", 1}},
     {.kind = ControlKind::TextBox, .name = "Text12", .parent = "SSTab1", .page = 5,
-     .rect = TwipRect{6480, 7800, 6015, 375}, .tabOrder = 72, .background = kEntryBackground, .multiLine = true},
+     .rect = TwipRect{6480, 7800, 6015, 375}, .tabOrder = 72, .background = kEntryBackground, .multiLine = true,
+     .labelledBy = ControlRef{"Label10", 1}},
     Button("Command14", kPage5, TwipRect{600, 8280, 1095, 375}, 71, "ADD"),
     Button("Command15", kPage5, TwipRect{1800, 8280, 1095, 375}, 70, "DELETE"),
     Button("Command25", kPage5, TwipRect{3000, 8280, 1095, 375}, 64, "SAVE"),
@@ -104,10 +110,11 @@ constexpr ControlDescription kCollectionControls[] = {
     // Page 6: the price list above a frame of price boxes. Label16 lies
     // inside Frame2's area and beneath it, so it comes before the frame.
     {.kind = ControlKind::ListView, .name = "ListView2", .parent = "SSTab1", .page = 6,
-     .rect = TwipRect{120, 720, 12495, 5175}, .tabOrder = 56, .columns = kPriceColumns},
+     .rect = TwipRect{120, 720, 12495, 5175}, .tabOrder = 56, .columns = kPriceColumns,
+     .accessibleName = "Price list"},
     Label("Label16", kPage6, TwipRect{8760, 6240, 1215, 255}, 62, ""),
     {.kind = ControlKind::Frame, .name = "Frame2", .parent = "SSTab1", .page = 6,
-     .rect = TwipRect{60, 6120, 12735, 2415}, .tabOrder = 12},
+     .rect = TwipRect{60, 6120, 12735, 2415}, .tabOrder = 12, .accessibleName = "Card prices"},
     Label("Label11", kFrame2, TwipRect{1080, 360, 1095, 255}, 24, "CARD NAME"),
     Label("Label12", kFrame2, TwipRect{3120, 360, 1215, 255}, 25, "eBay Starting Bid"),
     Label("Label13", kFrame2, TwipRect{4560, 360, 1215, 255}, 26, "eBay Ending Bid"),
@@ -115,13 +122,13 @@ constexpr ControlDescription kCollectionControls[] = {
     Label("Label15", kFrame2, TwipRect{7800, 360, 975, 255}, 28, "Yugioh etc."),
     Label("Label17", kFrame2, TwipRect{9600, 360, 975, 255}, 29, "BECKETT"),
     Label("Label18", kFrame2, TwipRect{11040, 360, 855, 255}, 30, "MY PRICE"),
-    TextBox("Text7", kFrame2, TwipRect{360, 600, 2535, 375}, 14),
-    TextBox("Text8", kFrame2, TwipRect{3120, 600, 1215, 375}, 15),
-    TextBox("Text9", kFrame2, TwipRect{4560, 600, 1215, 375}, 16),
-    TextBox("Text10", kFrame2, TwipRect{6120, 600, 1215, 375}, 17),
-    TextBox("Text15", kFrame2, TwipRect{7680, 600, 1215, 375}, 21),
-    TextBox("Text16", kFrame2, TwipRect{9360, 600, 1215, 375}, 22),
-    TextBox("Text17", kFrame2, TwipRect{10800, 600, 1215, 375}, 23),
+    TextBox("Text7", kFrame2, TwipRect{360, 600, 2535, 375}, 14, "Label11"),
+    TextBox("Text8", kFrame2, TwipRect{3120, 600, 1215, 375}, 15, "Label12"),
+    TextBox("Text9", kFrame2, TwipRect{4560, 600, 1215, 375}, 16, "Label13"),
+    TextBox("Text10", kFrame2, TwipRect{6120, 600, 1215, 375}, 17, "Label14"),
+    TextBox("Text15", kFrame2, TwipRect{7680, 600, 1215, 375}, 21, "Label15"),
+    TextBox("Text16", kFrame2, TwipRect{9360, 600, 1215, 375}, 22, "Label17"),
+    TextBox("Text17", kFrame2, TwipRect{10800, 600, 1215, 375}, 23, "Label18"),
     Button("Command8", kFrame2, TwipRect{360, 1560, 1455, 375}, 18, "ADD", "Add card information."),
     Button("Command9", kFrame2, TwipRect{2400, 1560, 1575, 375}, 19, "DELETE", "Delete Line"),
     Button("Command10", kFrame2, TwipRect{4440, 1560, 1695, 375}, 20, "SAVE", "Save all information."),
@@ -130,12 +137,12 @@ constexpr ControlDescription kCollectionControls[] = {
     // Page 7: the card-entry form in Frame1 on the left, the collection list
     // and a picture box on the right.
     {.kind = ControlKind::Frame, .name = "Frame1", .parent = "SSTab1", .page = 7,
-     .rect = TwipRect{120, 480, 2655, 8055}, .tabOrder = 31},
+     .rect = TwipRect{120, 480, 2655, 8055}, .tabOrder = 31, .accessibleName = "Card"},
     {.kind = ControlKind::ListView, .name = "ListView3", .parent = "SSTab1", .page = 7,
      .rect = TwipRect{2880, 480, 9855, 3975}, .tabOrder = 55, .background = Rgb{255, 255, 255},
-     .foreground = Rgb{64, 0, 64}, .columns = kCollectionColumns},
+     .foreground = Rgb{64, 0, 64}, .columns = kCollectionColumns, .accessibleName = "Collection"},
     {.kind = ControlKind::PictureBox, .name = "Picture1", .parent = "SSTab1", .page = 7,
-     .rect = TwipRect{6360, 4680, 3015, 3975}, .tabOrder = 11},
+     .rect = TwipRect{6360, 4680, 3015, 3975}, .tabOrder = 11, .accessibleName = "Card picture"},
     // Text18 is never shown; CLEAR of page 7 still empties it.
     {.kind = ControlKind::TextBox, .name = "Text18", .parent = "SSTab1", .page = 7,
      .rect = TwipRect{2880, 6240, 735, 285}, .tabOrder = 54, .text = "Text18", .visible = false},
@@ -144,23 +151,24 @@ constexpr ControlDescription kCollectionControls[] = {
     {.kind = ControlKind::CommonDialog, .name = "CommonDialog1", .parent = "SSTab1", .page = 7,
      .placedAt = TwipPoint{3000, 5040}},
     Label("Label1", kFrame1, TwipRect{1080, 120, 495, 255}, 46, "NAME"),
-    TextBox("Text2", kFrame1, TwipRect{40, 360, 2535, 375}, 32),
+    TextBox("Text2", kFrame1, TwipRect{40, 360, 2535, 375}, 32, "Label1"),
     Label("Label2", kFrame1, TwipRect{240, 1200, 615, 255}, 47, "CARD#"),
     Label("Label3", kFrame1, TwipRect{1560, 1200, 975, 255}, 48, "QUANTITY"),
-    TextBox("Text3", kFrame1, TwipRect{40, 1560, 1095, 375}, 33),
-    TextBox("Text4", kFrame1, TwipRect{1440, 1560, 1095, 375}, 34),
+    TextBox("Text3", kFrame1, TwipRect{40, 1560, 1095, 375}, 33, "Label2"),
+    TextBox("Text4", kFrame1, TwipRect{1440, 1560, 1095, 375}, 34, "Label3"),
     Label("Label4", kFrame1, TwipRect{240, 2400, 735, 255}, 49, "EDITION"),
     Label("Label5", kFrame1, TwipRect{1440, 2400, 975, 255}, 50, "CONDITION"),
-    TextBox("Text5", kFrame1, TwipRect{40, 2880, 1095, 375}, 35),
-    TextBox("Text6", kFrame1, TwipRect{1440, 2880, 1095, 375}, 36),
+    TextBox("Text5", kFrame1, TwipRect{40, 2880, 1095, 375}, 35, "Label4"),
+    TextBox("Text6", kFrame1, TwipRect{1440, 2880, 1095, 375}, 36, "Label5"),
     Label("Label6", kFrame1, TwipRect{600, 3600, 1095, 255}, 51, "CARD RARITY"),
     // A drop-down list without an edit field; nothing is selected at first.
     {.kind = ControlKind::DropDownList, .name = "Combo2", .parent = "Frame1", .page = 7,
-     .rect = TwipRect{360, 3840, 1695, 315}, .tabOrder = 42, .items = kRarities},
+     .rect = TwipRect{360, 3840, 1695, 315}, .tabOrder = 42, .items = kRarities,
+     .labelledBy = ControlRef{"Label6"}},
     Label("Label8", kFrame1, TwipRect{40, 4440, 1095, 255}, 52, "CARD VALUE"),
     Label("Label9", kFrame1, TwipRect{1440, 4440, 1095, 255}, 53, "TOTAL VALUE"),
-    TextBox("Text13", kFrame1, TwipRect{40, 4680, 1095, 405}, 40),
-    TextBox("Text14", kFrame1, TwipRect{1440, 4680, 1095, 375}, 41),
+    TextBox("Text13", kFrame1, TwipRect{40, 4680, 1095, 405}, 40, "Label8"),
+    TextBox("Text14", kFrame1, TwipRect{1440, 4680, 1095, 375}, 41, "Label9"),
     Button("Command29", kFrame1, TwipRect{520, 5160, 1455, 375}, 45, "ADD PICTURE", "Add picture to flie."),
     Button("Command2", kFrame1, TwipRect{520, 5640, 1455, 375}, 37, "ADD ALL", "Add all information."),
     Button("Command3", kFrame1, TwipRect{520, 6120, 1455, 375}, 38, "DELETE", "Delete line"),

@@ -46,6 +46,7 @@ class ControlSet : public platform::BrowserArray {
   using Key = std::pair<std::string, int>;
   void build(const main_window::ControlDescription& control);
   Gtk::Widget& make(const main_window::ControlDescription& control);
+  void name_for_screen_readers(const main_window::ControlDescription& control, Gtk::Widget& widget);
   PlacedLayout& parent_layout(const main_window::ControlDescription& control);
   void add_browser(const main_window::ControlDescription& control);
 

@@ -74,6 +74,8 @@ class AddressBoxControl : public platform::TextBox {
   AddressBoxControl();
   Gtk::ComboBoxText& widget() { return combo_; }
   Gtk::Entry& entry();
+  // The box and its edit field are NAME, the drop-down button LIST_NAME.
+  void SetAccessibleName(const std::string& name, const std::string& listName);
   std::string Text() const override;
   void SetText(const std::string& text) override;
 

@@ -25,6 +25,9 @@ class TabControlWidget : public platform::TabControl, public PlacedSize {
 
   Gtk::Notebook& notebook() { return notebook_; }
   PlacedLayout& page(int index) { return *pages_.at(static_cast<std::size_t>(index)); }
+  // The caption of a page's tab; it also names the page's browser for
+  // screen readers.
+  Gtk::Label& tab_label(int index) { return *tabLabels_.at(static_cast<std::size_t>(index)); }
 
   std::int16_t Tab() const override;
   void SetTabCaption(std::int16_t page, const std::string& caption) override;
@@ -32,9 +35,11 @@ class TabControlWidget : public platform::TabControl, public PlacedSize {
 
  private:
   void check_page(std::int16_t page) const;
+  void name_tab(std::size_t page);
 
   Gtk::Notebook& notebook_ = Managed<Gtk::Notebook>();
   std::array<PlacedLayout*, kTabPages> pages_{};
+  std::array<Gtk::Label*, kTabPages> tabLabels_{};
 };
 
 }  // namespace lumarest::gtk

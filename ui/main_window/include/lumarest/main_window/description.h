@@ -61,6 +61,12 @@ inline constexpr int kNoIndex = -1;    // not an element of a control array
 inline constexpr int kNoPage = -1;     // not on a page of SSTab1
 inline constexpr int kNoTabStop = -1;  // takes no place in the tab order
 
+// A control of the table by name and element index.
+struct ControlRef {
+  std::string_view name;
+  int index = kNoIndex;
+};
+
 struct ControlDescription {
   ControlKind kind;
   std::string_view name;
@@ -81,6 +87,10 @@ struct ControlDescription {
   std::span<const std::string_view> items;     // items of a combo box
   std::span<const ListViewColumn> columns;     // columns of a list view
   std::optional<TwipPoint> placedAt;           // design position without a rectangle
+  // For screen readers: the name of a control that shows no text of its
+  // own, or the label that names a box placed beside it.
+  std::string_view accessibleName;
+  std::optional<ControlRef> labelledBy;
 };
 
 // The form's own settings.

@@ -1,0 +1,210 @@
+// Screen readers and keyboard-only use: the names the window's controls
+// have on the accessibility bus, read back over AT-SPI by a separate
+// process (a11y_tree) exactly as a screen reader reads them, and a walk
+// through the window with nothing but real key presses.
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "gui_support.h"
+
+namespace lumarest::testing {
+namespace {
+
+// One accessible object as a screen reader sees it.
+struct Accessible {
+  int depth;
+  std::string role, name;
+};
+
+// Reads this process's accessible tree (what is visible) through the
+// accessibility bus. The reader is another process, so the main loop runs
+// meanwhile and answers its questions.
+std::vector<Accessible> ReadAccessibleTree() {
+  const std::string pid = std::to_string(getpid());
+  const gchar* argv[] = {LUMAREST_A11Y_TREE, pid.c_str(), "20", nullptr};
+  GError* error = nullptr;
+  GSubprocess* reader = g_subprocess_newv(argv, G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error);
+  if (reader == nullptr) {
+    ADD_FAILURE() << "a11y_tree did not start: " << error->message;
+    g_error_free(error);
+    return {};
+  }
+  struct Result {
+    bool done = false;
+    std::string out;
+  } result;
+  g_subprocess_communicate_utf8_async(
+      reader, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* res, gpointer data) {
+        auto* r = static_cast<Result*>(data);
+        gchar* out = nullptr;
+        if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), res, &out, nullptr, nullptr) && out) {
+          r->out = out;
+        }
+        g_free(out);
+        r->done = true;
+      },
+      &result);
+  const bool finished = WaitFor([&] { return result.done; }, 60s);
+  if (!finished) g_subprocess_force_exit(reader);
+  WaitFor([&] { return result.done; }, 10s);
+  EXPECT_TRUE(finished) << "a11y_tree did not finish";
+  EXPECT_TRUE(g_subprocess_get_if_exited(reader) && g_subprocess_get_exit_status(reader) == 0)
+      << "a11y_tree failed; it printed:\n" << result.out;
+  g_object_unref(reader);
+
+  std::vector<Accessible> tree;
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    Accessible a;
+    std::string depth;
+    std::getline(fields, depth, '\t');
+    std::getline(fields, a.role, '\t');
+    std::getline(fields, a.name, '\t');
+    a.depth = std::atoi(depth.c_str());
+    tree.push_back(a);
+  }
+  return tree;
+}
+
+std::string Dump(const std::vector<Accessible>& tree) {
+  std::string text;
+  for (const Accessible& a : tree) text += std::string(2 * a.depth, ' ') + "[" + a.role + "] " + a.name + "\n";
+  return text;
+}
+
+bool Has(const std::vector<Accessible>& tree, const std::string& role, const std::string& name) {
+  return std::any_of(tree.begin(), tree.end(), [&](const Accessible& a) { return a.role == role && a.name == name; });
+}
+
+// Roles a screen reader stops at and reads out: each must have a name of
+// its own, and not the toolkit's fallback (a class name).
+void ExpectEveryStopNamed(const std::vector<Accessible>& tree, const std::string& exceptRole = {}) {
+  static const char* const kStops[] = {"push button", "toggle button", "text", "combo box", "page tab",
+                                       "status bar", "list", "list box", "table", "tree table", "check box",
+                                       "entry", "password text"};
+  for (const Accessible& a : tree) {
+    if (a.role == exceptRole || std::find(std::begin(kStops), std::end(kStops), a.role) == std::end(kStops)) continue;
+    EXPECT_FALSE(a.name.empty()) << "a [" << a.role << "] without a name in\n" << Dump(tree);
+    EXPECT_FALSE(a.name.rfind("Gtk", 0) == 0 || a.name.rfind("gtkmm__", 0) == 0 || a.name.rfind("WebKit", 0) == 0)
+        << "[" << a.role << "] named after its class: " << a.name;
+  }
+}
+
+TEST(ScreenReader, ReadsTheToolbarAddressBoxTabsBrowsersAndStatusBarByName) {
+  WindowFixture fixture;
+  const std::vector<Accessible> tree = ReadAccessibleTree();
+  ASSERT_FALSE(tree.empty());
+  SCOPED_TRACE(Dump(tree));
+  struct Expected {
+    const char* role;
+    const char* name;
+  };
+  // The picture buttons by their tool tips; the tabs and the browsers by
+  // the captions written at start ("Home", not the design's "New Movies").
+  const Expected expected[] = {
+      {"frame", "Lumarest"},
+      {"push button", "Back"},
+      {"push button", "Forward"},
+      {"push button", "Stop"},
+      {"push button", "Refresh"},
+      {"push button", "Print"},
+      {"combo box", "Address"},
+      {"text", "Address"},
+      {"push button", "Address list"},
+      {"push button", "Go to Web Address"},
+      {"panel", "Site pages"},
+      {"page tab", "Home"},
+      {"page tab", "Older Movies"},
+      {"page tab", "TV SHOWS"},
+      {"filler", "Home"},
+      {"filler", "Older Movies"},
+      {"filler", "TV SHOWS"},
+      {"status bar", "Status"},
+  };
+  for (const Expected& e : expected) EXPECT_TRUE(Has(tree, e.role, e.name)) << e.role << " \"" << e.name << "\"";
+  // The hidden pages stay hidden from screen readers too.
+  EXPECT_EQ(std::count_if(tree.begin(), tree.end(), [](const Accessible& a) { return a.role == "page tab"; }), 3);
+  ExpectEveryStopNamed(tree);
+}
+
+TEST(ScreenReader, NamesTheBoxesOfTheCollectionPagesByTheLabelsBesideThem) {
+  WindowFixture fixture;
+  gtk::ControlSet& c = fixture.controls();
+  struct Expected {
+    int page;
+    std::vector<std::pair<const char*, const char*>> objects;  // role, name
+  };
+  const Expected pages[] = {
+      {5, {{"list", "ITEMS to Trade"}, {"list", "My Wish List"}, {"text", "ITEMS to Trade"}, {"text", "My Wish List"},
+           {"push button", "ADD"}, {"push button", "PRINT"}}},
+      {6, {{"panel", "Card prices"}, {"tree table", "Price list"}, {"list", "Price list"}, {"text", "CARD NAME"}, {"text", "eBay Starting Bid"}, {"text", "eBay Ending Bid"},
+           {"text", "BIZRATE PRICE"}, {"text", "Yugioh etc."}, {"text", "BECKETT"}, {"text", "MY PRICE"},
+           {"push button", "CLEAR"}}},
+      {7, {{"panel", "Card"}, {"tree table", "Collection"}, {"panel", "Card picture"}, {"text", "NAME"}, {"text", "CARD#"}, {"text", "QUANTITY"}, {"text", "EDITION"},
+           {"text", "CONDITION"}, {"text", "CARD VALUE"}, {"text", "TOTAL VALUE"}, {"combo box", "CARD RARITY"},
+           {"push button", "ADD PICTURE"}}},
+  };
+  for (const Expected& page : pages) {
+    SCOPED_TRACE("page " + std::to_string(page.page));
+    c.SSTab1().SetTabVisible(static_cast<std::int16_t>(page.page), true);
+    fixture.SelectPage(page.page);
+    ASSERT_TRUE(WaitFor([&] { return c.SSTab1().page(page.page).get_mapped(); }));
+    const std::vector<Accessible> tree = ReadAccessibleTree();
+    ASSERT_FALSE(tree.empty());
+    SCOPED_TRACE(Dump(tree));
+    for (const auto& [role, name] : page.objects) EXPECT_TRUE(Has(tree, role, name)) << role << " \"" << name << "\"";
+    // The collection pages' tabs have no caption: users never see them.
+    ExpectEveryStopNamed(tree, "page tab");
+    c.SSTab1().SetTabVisible(static_cast<std::int16_t>(page.page), false);
+  }
+}
+
+// Presses keys on the window through the X server, as a keyboard would.
+void Press(Gtk::Window& window, const std::string& keys) {
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", std::to_string(WindowXid(window)), "key", "--clearmodifiers", keys}));
+}
+
+TEST(KeyboardOnly, OpensAnAddressGoesBackAndChangesTabsWithKeysAlone) {
+  WindowFixture fixture;
+  Gtk::Window& window = fixture.window();
+  gtk::ControlSet& c = fixture.controls();
+  const auto focusIn = [&](Gtk::Widget& w) {
+    Gtk::Widget* focus = window.get_focus();
+    return focus != nullptr && (focus == &w || focus->is_ancestor(w));
+  };
+  // The window opens with the focus on the first control of the tab order.
+  ASSERT_TRUE(WaitFor([&] { return focusIn(c.widget("Command1")); }, 5s));
+  ASSERT_TRUE(fixture.WaitForPage(0, "/"));
+
+  // Five Tabs reach the address box; the typed address opens on Enter.
+  for (int i = 0; i < 5; ++i) Press(window, "Tab");
+  ASSERT_TRUE(WaitFor([&] { return focusIn(c.Combo1().entry()); }, 5s));
+  const std::string address = fixture.site().base_address() + "/tv.htm";
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", std::to_string(WindowXid(window)), "type", "--delay", "0", address}));
+  ASSERT_TRUE(WaitFor([&] { return std::string(c.Combo1().entry().get_text()) == address; }, 5s));
+  Press(window, "Return");
+  ASSERT_TRUE(fixture.WaitForPage(0, "/tv.htm"));
+
+  // Back to the Back button, and Space presses it.
+  for (int i = 0; i < 5; ++i) Press(window, "shift+Tab");
+  ASSERT_TRUE(WaitFor([&] { return focusIn(c.widget("Command1")); }, 5s));
+  Press(window, "space");
+  ASSERT_TRUE(fixture.WaitForPage(0, "/"));
+
+  // On to the tab strip; the arrow keys change the page.
+  for (int i = 0; i < 7; ++i) Press(window, "Tab");
+  ASSERT_TRUE(WaitFor([&] { return focusIn(c.SSTab1().notebook()); }, 5s));
+  Press(window, "Right");
+  ASSERT_TRUE(WaitFor([&] { return c.SSTab1().Tab() == 1; }, 5s));
+  Press(window, "Right");
+  ASSERT_TRUE(WaitFor([&] { return c.SSTab1().Tab() == 2; }, 5s));
+}
+
+}  // namespace
+}  // namespace lumarest::testing
