@@ -4,13 +4,18 @@
 #include <gtkmm.h>
 
 #include "lumarest/app/site_base_address.h"
+#include "lumarest/app_identity.h"
 #include "lumarest/gtk/form1_window.h"
 #include "lumarest/gtk/render_paths.h"
 
 int main(int, char**) {
   lumarest::gtk::ChooseRenderPaths();
+  // argv is not handed to GTK, so nothing would set the program name from
+  // it: without this the X window's class would be empty and no desktop
+  // could match the window to the desktop file's StartupWMClass.
+  Glib::set_prgname(std::string(lumarest::kProgramName));
   Glib::set_application_name("Lumarest");
-  auto app = Gtk::Application::create("org.lumarest.Lumarest", Gio::Application::Flags::NON_UNIQUE);
+  auto app = Gtk::Application::create(std::string(lumarest::kAppId), Gio::Application::Flags::NON_UNIQUE);
   app->signal_activate().connect([app] {
     auto* window = new lumarest::gtk::Form1Window(std::string(lumarest::app::SiteBaseAddress));
     app->add_window(*window);

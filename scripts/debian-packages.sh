@@ -19,6 +19,11 @@ packages=(
   at-spi2-core libatspi2.0-dev
   # the start-up benchmark (bench/run.sh): its driver is a Python script
   python3
+  # installing and packaging, and their tests: the validators of the desktop
+  # file, the metainfo and the manual page, the Debian package tools
+  # (dpkg-shlibdeps for the dependencies, readelf to see the program is
+  # stripped), and xprop to read the running window's class
+  desktop-file-utils appstream groff-base man-db dpkg-dev binutils x11-utils
 )
 if [[ "${LUMAREST_WITH_CLANG:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)

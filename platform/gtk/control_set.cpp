@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "lumarest/app_identity.h"
 #include "lumarest/gtk/accessible.h"
 #include "lumarest/gtk/picture_face.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 using main_window::ControlDescription;
 using main_window::ControlKind;
-
-constexpr const char* kResourcePrefix = "/org/lumarest/Lumarest/";
 
 // The picture sizes in logical pixels; every picture but G is 24 by 24.
 std::pair<int, int> PictureSize(std::string_view picture) {
@@ -34,7 +33,8 @@ std::string CssColour(const main_window::Rgb& c) {
 Gtk::Button* MakePictureButton(const ControlDescription& control) {
   auto* button = Gtk::make_managed<Gtk::Button>();
   const auto [width, height] = PictureSize(control.picture);
-  button->set_child(*Gtk::make_managed<PictureFace>(kResourcePrefix + std::string(control.picture), width, height));
+  const std::string resource = std::string(kResourceBasePath) + "/" + std::string(control.picture);
+  button->set_child(*Gtk::make_managed<PictureFace>(resource, width, height));
   button->add_css_class("lumarest-picture-button");
   button->set_overflow(Gtk::Overflow::HIDDEN);
   // A picture button has no caption: its tool tip is also its name for

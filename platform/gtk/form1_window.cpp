@@ -1,6 +1,7 @@
 // Form1Window; see form1_window.h.
 #include "lumarest/gtk/form1_window.h"
 
+#include "lumarest/app_identity.h"
 #include "lumarest/gtk/picture_face.h"
 #include "lumarest/gtk/render_paths.h"
 
@@ -23,7 +24,7 @@ void InstallStyleSheet() {
   // Referencing the bundle keeps it in the program; it registers itself.
   g_resource_ref(lumarest_get_resource());
   Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
-      ->add_resource_path("/org/lumarest/Lumarest/icons");
+      ->add_resource_path(std::string(kResourceBasePath) + "/icons");
   auto provider = Gtk::CssProvider::create();
   provider->load_from_data(WindowStyleSheet());
   Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), provider,

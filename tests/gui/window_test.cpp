@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gui_support.h"
+#include "lumarest/app_identity.h"
 #include "lumarest/layout/resize_rule.h"
 
 namespace lumarest::testing {
@@ -27,8 +28,10 @@ TEST(Window, StartsWithThreeTabsAndLoadsTheThreeStartPages) {
   EXPECT_EQ(VisibleTabs(notebook), kThreeTabs);
   EXPECT_EQ(notebook.get_current_page(), 0);
   EXPECT_EQ(fixture.window().get_title(), "Lumarest");
-  EXPECT_EQ(fixture.window().get_icon_name(), "lumarest");
-  EXPECT_TRUE(Gtk::IconTheme::get_for_display(fixture.window().get_display())->has_icon("lumarest"));
+  // The icon is named by the application ID, as the desktop file and the
+  // installed icons are, and the bundle holds it under that name.
+  EXPECT_EQ(fixture.window().get_icon_name().raw(), kAppId);
+  EXPECT_TRUE(Gtk::IconTheme::get_for_display(fixture.window().get_display())->has_icon(std::string(kAppId)));
   EXPECT_TRUE(fixture.window().get_resizable());
 
   ASSERT_TRUE(fixture.WaitForPage(0, "/"));

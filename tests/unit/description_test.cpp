@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lumarest/app_identity.h"
 #include "lumarest/main_window/description.h"
 
 namespace lumarest::main_window {
@@ -63,7 +64,7 @@ TEST(Form1Description, WindowSettings) {
   EXPECT_TRUE(form.sizable);
   EXPECT_FALSE(form.menuBar);
   EXPECT_FALSE(form.keyPreview);
-  EXPECT_FALSE(form.iconName.empty());
+  EXPECT_EQ(form.iconName, kAppId);
 }
 
 TEST(Form1Description, TabControlSettings) {

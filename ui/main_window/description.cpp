@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "description_tables.h"
+#include "lumarest/app_identity.h"
 #include "lumarest/main_window/description.h"
 
 namespace lumarest::main_window {
@@ -14,7 +15,7 @@ constexpr FormDescription kForm1{
     .caption = "Lumarest",
     .clientWidth = 13425,
     .clientHeight = 9585,
-    .iconName = "lumarest",
+    .iconName = kAppId,  // the name the desktop file and the installed icons use
     .sizable = true,
     .menuBar = false,
     .keyPreview = false,

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The Debian package: cpack -G DEB into a scratch folder, then the package's
+# files (unpacked with dpkg -x), their owners and modes, and its control
+# fields: the libraries' packages dpkg-shlibdeps found, the run-time
+# dependencies added by hand, the recommended media plugins.
+#   check_package.sh BUILD_DIR SCRATCH_DIR APP_ID PROGRAM SOURCE_DIR VERSION
+set -euo pipefail
+build=$1 scratch=$2 app_id=$3 program=$4 source_dir=$5 version=$6
+source "$(dirname "$0")/installed_tree.sh"
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1; then
+  cat "$scratch/cpack.log" >&2
+  exit 1
+fi
+shopt -s nullglob
+debs=("$scratch"/*.deb)
+if [[ ${#debs[@]} -ne 1 ]]; then
+  echo "FAIL: cpack made ${#debs[@]} packages, not one" >&2
+  exit 1
+fi
+deb=${debs[0]}
+arch=$(dpkg --print-architecture)
+[[ $(basename "$deb") == "${program}_${version}_${arch}.deb" ]] ||
+  problem "the package file is $(basename "$deb"), not ${program}_${version}_${arch}.deb"
+
+dpkg -x "$deb" "$scratch/root"
+check_installed_tree "$scratch/root" "$app_id" "$program" "$source_dir" || true
+
+# Debian ships programs stripped, and every file belongs to root.
+if readelf -S "$scratch/root/usr/bin/$program" | grep -q '\.debug_info'; then
+  problem "the packaged program still carries debug information"
+fi
+while read -r mode owner _ _ _ path; do
+  [[ "$owner" == root/root ]] || problem "$path belongs to $owner"
+  case "$mode" in
+    d*) [[ "$mode" == drwxr-xr-x ]] || problem "directory $path has mode $mode" ;;
+    *) want=-rw-r--r--
+       [[ "$path" == ./usr/bin/* ]] && want=-rwxr-xr-x
+       [[ "$mode" == "$want" ]] || problem "$path has mode $mode, not $want" ;;
+  esac
+done < <(dpkg-deb -c "$deb")
+
+# The control fields, as dpkg-deb -I shows them.
+info=$(dpkg-deb -I "$deb")
+field() { sed -n "s/^ $1: //p" <<<"$info"; }
+# True when the comma-separated list $1 names package $2 (with or without a
+# version constraint).
+names() { tr ',' '\n' <<<"$1" | sed 's/^ *//; s/ *(.*//' | grep -qx -- "$2"; }
+
+[[ $(field Package) == "$program" ]] || problem "Package is \"$(field Package)\""
+[[ $(field Version) == "$version" ]] || problem "Version is \"$(field Version)\", not $version"
+[[ $(field Architecture) == "$arch" ]] || problem "Architecture is \"$(field Architecture)\", not $arch"
+[[ $(field Section) == web ]] || problem "Section is \"$(field Section)\""
+[[ $(field Homepage) == https://lumarest.org/ ]] || problem "Homepage is \"$(field Homepage)\""
+[[ $(field Maintainer) == *"<"*@*">" ]] || problem "Maintainer \"$(field Maintainer)\" has no address"
+[[ -n $(field Description) ]] || problem "the package has no description"
+
+depends=$(field Depends)
+# From dpkg-shlibdeps: the libraries the program links.
+for p in libwebkitgtk-6.0-4 libgtkmm-4.0-0 libglibmm-2.68-1 libgtk-4-1 libglib2.0-0 libstdc++6 libc6 \
+         glib-networking librsvg2-common; do
+  names "$depends" "$p" || problem "Depends does not name $p: $depends"
+done
+recommends=$(field Recommends)
+for p in gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav; do
+  names "$recommends" "$p" || problem "Recommends does not name $p: $recommends"
+done
+
+# Every dependency resolves against this system's packages: apt would
+# install the package as it is (a simulation; nothing is installed).
+if ! apt-get install --simulate -q "$deb" >"$scratch/apt.log" 2>&1; then
+  problem "apt cannot install the package:"
+  cat "$scratch/apt.log" >&2
+fi
+
+if [[ $problems -gt 0 ]]; then
+  exit 1
+fi
+echo "$(basename "$deb"): Depends: $depends"
+echo "Recommends: $recommends"
