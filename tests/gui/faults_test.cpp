@@ -470,9 +470,14 @@ TEST(FaultsAtStart, ASiteDownAtStartLoadsOnRefreshOnceItIsUp) {
 TEST_F(Faults, StopEndsAPageThatNeverFinishes) {
   LoadWatch watch(view0());
   Go(base() + "/endless");
-  ASSERT_TRUE(WaitFor([&] { return fixture_.Requests("/endless") == 1 && webkit_web_view_is_loading(view0()); }));
+  // The engine reports the load as begun (and the view shows its progress
+  // line) a moment after it counts as loading, and its request can reach
+  // the server first; so the line is waited for, not checked at once.
+  ASSERT_TRUE(WaitFor([&] {
+    return fixture_.Requests("/endless") == 1 && webkit_web_view_is_loading(view0()) &&
+           fixture_.controls().browser(0).progress_line_shown();
+  }));
   ASSERT_TRUE(Responsive());
-  EXPECT_TRUE(fixture_.controls().browser(0).progress_line_shown());
   fixture_.Click("Command17");
   ASSERT_TRUE(watch.WaitForFailed());
   // The load was cancelled before anything came: the start page stays.
