@@ -1,7 +1,8 @@
 // The browser control's safety on the real engine: web content in WebKit's
 // sandbox, TLS errors never ignored, pages that cannot read local files,
-// downloads that are saved only where the user says and never opened, and
-// credentials that appear in no log.
+// downloads that are saved only where the user says and never opened,
+// credentials that appear in no log, and cookies kept where only the user
+// can read them.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -194,6 +195,40 @@ TEST(Security, CredentialsAppearInNoLog) {
   EXPECT_EQ(fixture.controls().StatusBar1().panel_text().find(password), std::string::npos);
   g_signal_handler_disconnect(fixture.view(0), handler);
   g_object_unref(domain);
+}
+
+// Cookies are kept on disk for the next start, as a browser keeps them,
+// in stores that only the user can enter.
+TEST(Security, CookiesAreKeptForTheNextStartWhereOnlyTheUserCanReadThem) {
+  WindowFixture fixture;
+  ASSERT_TRUE(fixture.WaitForPage(0, "/"));
+  soup_server_add_handler(
+      fixture.site().soup(), "/login.htm",
+      [](SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer) {
+        soup_message_headers_append(soup_server_message_get_response_headers(msg), "Set-Cookie",
+                                    "lumarest-kept-cookie=member42; Max-Age=86400; Path=/");
+        soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
+        soup_server_message_set_response(msg, "text/html", SOUP_MEMORY_STATIC, "<title>in</title>", 17);
+      },
+      nullptr, nullptr);
+  const std::string page = fixture.site().base_address() + "/login.htm";
+  webkit_web_view_load_uri(fixture.view(0), page.c_str());
+  ASSERT_TRUE(WaitFor([&] { return Title(fixture.view(0)) == "in"; }));
+
+  const fs::path data = fs::path(g_get_user_data_dir()) / "lumarest";
+  const auto stored = [&] {
+    for (const char* file : {"cookies.sqlite", "cookies.sqlite-wal"}) {
+      std::ifstream in(data / file, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (bytes.find("lumarest-kept-cookie") != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(WaitFor(stored, 20s)) << "the cookie never reached " << data;
+  for (const fs::path& folder : {data, fs::path(g_get_user_cache_dir()) / "lumarest"}) {
+    const fs::perms others = fs::perms::group_all | fs::perms::others_all;
+    EXPECT_EQ(fs::status(folder).permissions() & others, fs::perms::none) << folder;
+  }
 }
 
 }  // namespace
