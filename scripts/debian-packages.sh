@@ -17,6 +17,9 @@ packages=(
   xvfb xauth dbus-daemon dbus-bin xdotool openssl
   # the start-up benchmark (bench/run.sh): its driver is a Python script
   python3
+  # the screenshots (scripts/screenshot.sh): ImageMagick's import, and
+  # xprop for the window icon
+  imagemagick x11-utils
 )
 if [[ "${LUMAREST_WITH_CLANG:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)

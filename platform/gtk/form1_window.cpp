@@ -5,6 +5,7 @@
 
 #include "lumarest/gtk/picture_face.h"
 #include "lumarest/gtk/render_paths.h"
+#include "lumarest/gtk/window_icon.h"
 
 // The bundle of toolbar pictures and icon, compiled into this library.
 extern "C" GResource* lumarest_get_resource(void);
@@ -76,6 +77,7 @@ Form1Window::Form1Window(const std::string& siteBaseAddress) {
   const main_window::FormDescription& design = Form1Description();
   set_title(std::string(design.caption));
   set_icon_name(std::string(design.iconName));
+  FollowScaleWithIcon(*this, std::string(design.iconName));
   set_resizable(design.sizable);
   set_titlebar(header_);
   header_.set_show_title_buttons(true);
