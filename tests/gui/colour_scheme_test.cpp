@@ -1,37 +1,28 @@
 // The window following the desktop's light or dark style, on the real
-// toolkit: a fake desktop portal on a session bus of this test's own
-// answers the window's question and signals changes, and every result is
-// read twice, from Gtk::Settings and from what the window draws. Also the
-// window's own colours in both styles: every text and picture the program
-// colours itself must stand out from what is drawn behind it.
+// toolkit: a fake desktop portal answers the window's question and signals
+// changes, and every result is read twice, from Gtk::Settings and from what
+// the window draws. Also the window's own colours in both styles: every
+// text and picture the program colours itself must stand out from what is
+// drawn behind it.
 //
-// The bus is a dbus-daemon this process starts with a configuration of its
-// own, which lists no services: nothing can be started on it (this
-// machine's real portal included), and no other test ever sees the fake.
-// CTest runs each case in a process of its own; run together in one
-// process, the cases share that bus, and the one without any bus is
-// skipped.
+// CTest runs each case in a process of its own, on a session bus of its own
+// that can start no services (with-private-bus.sh): no other test sees the
+// fake, and this machine's real portal can never answer in its place. The
+// bus must be there before GTK starts, which connects to it and may keep
+// that connection. The case without any bus is colour_scheme_nobus_test.cpp.
 #include <gtest/gtest.h>
 
-#include <sys/prctl.h>
-
-#include <csignal>
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <gio/gio.h>
-#include <glib-unix.h>
-#include <glib/gstdio.h>
-#include <unistd.h>
 
 #include "gui_support.h"
 #include "log_watch.h"
+#include "style_check.h"
 #include "lumarest/gtk/colour_scheme.h"
-#include "lumarest/gtk/picture_face.h"
 
 namespace lumarest::testing {
 namespace {
@@ -43,84 +34,38 @@ constexpr const char* kAppearance = "org.freedesktop.appearance";
 constexpr const char* kColourScheme = "color-scheme";
 constexpr const char* kPreferDark = "gtk-application-prefer-dark-theme";
 
-// ---- a session bus of this process's own ----
+// ---- the session bus ----
 
-std::string& BusAddress() {
-  static std::string address;
-  return address;
-}
+const char* BusAddress() { return g_getenv("DBUS_SESSION_BUS_ADDRESS"); }
 
-// Starts the bus once per process and makes it this process's session bus.
-// The daemon ends with the test process (PR_SET_PDEATHSIG).
-bool StartPrivateBus() {
-  if (!BusAddress().empty()) return true;
-  gchar* dir = g_dir_make_tmp("lumarest-bus-XXXXXX", nullptr);
-  if (dir == nullptr) return false;
-  const std::string config = std::string(dir) + "/bus.conf";
-  std::ofstream(config) << "<busconfig>\n"
-                           "  <type>session</type>\n"
-                           "  <listen>unix:tmpdir=" << g_get_tmp_dir() << "</listen>\n"
-                           "  <auth>EXTERNAL</auth>\n"
-                           "  <policy context=\"default\">\n"
-                           "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                           "    <allow eavesdrop=\"true\"/>\n"
-                           "    <allow own=\"*\"/>\n"
-                           "  </policy>\n"
-                           "</busconfig>\n";
-  std::string configArg = "--config-file=" + config;
-  std::vector<gchar*> argv = {const_cast<gchar*>("dbus-daemon"), configArg.data(),
-                              const_cast<gchar*>("--print-address=1"), const_cast<gchar*>("--nofork"),
-                              const_cast<gchar*>("--nopidfile"), nullptr};
-  GPid pid = 0;
-  gint out = -1;
-  GError* error = nullptr;
-  const bool spawned = g_spawn_async_with_pipes(
-      nullptr, argv.data(), nullptr, static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
-      [](gpointer) { prctl(PR_SET_PDEATHSIG, SIGTERM); }, nullptr, &pid, nullptr, &out, nullptr, &error);
-  if (!spawned) {
-    ADD_FAILURE() << "dbus-daemon did not start: " << error->message;
-    g_error_free(error);
-    g_free(dir);
-    return false;
+// True when this process's session bus is one of its own, on which nothing
+// can be started: not the suite's shared bus, where a fake would be seen by
+// other tests and this machine's real portal could answer instead.
+::testing::AssertionResult OnPrivateBus() {
+  if (BusAddress() == nullptr) return ::testing::AssertionFailure() << "there is no session bus";
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus == nullptr) return ::testing::AssertionFailure() << "the session bus does not answer";
+  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "ListActivatableNames", nullptr,
+                                                G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 10000, nullptr,
+                                                nullptr);
+  g_object_unref(bus);
+  if (reply == nullptr) return ::testing::AssertionFailure() << "the session bus lists nothing";
+  std::string startable;
+  GVariantIter* names = nullptr;
+  const char* name = nullptr;
+  g_variant_get(reply, "(as)", &names);
+  while (g_variant_iter_next(names, "&s", &name)) {
+    if (g_strcmp0(name, "org.freedesktop.DBus") != 0) startable += std::string(" ") + name;
   }
-  // The daemon is this process's own child (GLib would otherwise put an
-  // intermediate process between them, whose exit would end the daemon at
-  // once), so this process reaps it.
-  g_child_watch_add(pid, [](GPid child, gint, gpointer) { g_spawn_close_pid(child); }, nullptr);
-  // The daemon prints its address once it listens.
-  std::string printed;
-  bool ended = false;
-  struct Reader {
-    std::string* printed;
-    bool* ended;
-  } reader{&printed, &ended};
-  const guint watch = g_unix_fd_add(out, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
-                                    [](gint fd, GIOCondition, gpointer data) -> gboolean {
-                                      auto* r = static_cast<Reader*>(data);
-                                      char buffer[256];
-                                      const ssize_t n = read(fd, buffer, sizeof buffer);
-                                      if (n <= 0) {
-                                        *r->ended = true;
-                                        return G_SOURCE_REMOVE;
-                                      }
-                                      r->printed->append(buffer, static_cast<std::size_t>(n));
-                                      return G_SOURCE_CONTINUE;
-                                    },
-                                    &reader);
-  const bool gotAddress = WaitFor([&] { return ended || printed.find('\n') != std::string::npos; }, 10s);
-  if (!ended) g_source_remove(watch);
-  close(out);
-  g_remove(config.c_str());
-  g_rmdir(dir);
-  g_free(dir);
-  const std::size_t newline = printed.find('\n');
-  if (!gotAddress || newline == std::string::npos) {
-    ADD_FAILURE() << "dbus-daemon printed no address";
-    return false;
+  g_variant_iter_free(names);
+  g_variant_unref(reply);
+  if (!startable.empty()) {
+    return ::testing::AssertionFailure() << "the session bus can start services (" << startable
+                                         << " ): run the test through CTest, which gives it a bus of its own"
+                                            " (tests/gui/with-private-bus.sh)";
   }
-  BusAddress() = printed.substr(0, newline);
-  g_setenv("DBUS_SESSION_BUS_ADDRESS", BusAddress().c_str(), TRUE);
-  return true;
+  return ::testing::AssertionSuccess();
 }
 
 // ---- the fake portal ----
@@ -149,7 +94,7 @@ class FakePortal {
                             "</interface></node>";
     info_ = g_dbus_node_info_new_for_xml(xml.c_str(), nullptr);
     connection_ = g_dbus_connection_new_for_address_sync(
-        BusAddress().c_str(),
+        BusAddress(),
         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, nullptr);
@@ -244,8 +189,11 @@ class SignalCount {
  public:
   SignalCount() : bus_(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
     if (bus_ == nullptr) return;
+    // Any sender: GDBus drops a signal from a well-known name until it has
+    // learnt who owns that name, and this count starts just before the
+    // signals it counts.
     id_ = g_dbus_connection_signal_subscribe(
-        bus_, kPortalName, kSettings, "SettingChanged", kPortalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        bus_, nullptr, kSettings, "SettingChanged", kPortalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
         [](GDBusConnection*, const char*, const char*, const char*, const char*, GVariant*, gpointer data) {
           ++*static_cast<int*>(data);
         },
@@ -268,36 +216,7 @@ class SignalCount {
   int count_ = 0;
 };
 
-// ---- what is drawn ----
-
-// Relative luminance of an sRGB colour (0 black to 1 white).
-double Luminance(const DrawnPixel& p) {
-  const auto linear = [](int channel) {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(p.red) + 0.7152 * linear(p.green) + 0.0722 * linear(p.blue);
-}
-
-double Contrast(const DrawnPixel& a, const DrawnPixel& b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// A region of a drawing: its most common colour (what lies behind) and the
-// pixel that stands out from it the most (the strongest stroke of text or
-// picture).
-struct Region {
-  DrawnPixel background, strongest;
-  double contrast() const { return Contrast(background, strongest); }
-};
-
-// Where a widget lies in the window's drawing.
-std::optional<graphene_rect_t> BoundsOf(Gtk::Widget& widget, Gtk::Window& window) {
-  graphene_rect_t bounds;
-  if (!gtk_widget_compute_bounds(widget.gobj(), GTK_WIDGET(window.gobj()), &bounds)) return std::nullopt;
-  return bounds;
-}
+// ---- where things lie ----
 
 // Where the first line of a text view's text lies in the window's drawing.
 std::optional<graphene_rect_t> FirstLineOf(Gtk::TextView& view, Gtk::Window& window) {
@@ -319,69 +238,11 @@ std::optional<graphene_rect_t> FirstLineOf(Gtk::TextView& view, Gtk::Window& win
                             static_cast<float>(height));
 }
 
-std::optional<Region> Analyse(const Drawing& drawing, const graphene_rect_t& bounds) {
-  const int left = std::max(drawing.left(), static_cast<int>(std::ceil(bounds.origin.x)));
-  const int top = std::max(drawing.top(), static_cast<int>(std::ceil(bounds.origin.y)));
-  const int right = std::min(drawing.right(), static_cast<int>(std::floor(bounds.origin.x + bounds.size.width)));
-  const int bottom = std::min(drawing.bottom(), static_cast<int>(std::floor(bounds.origin.y + bounds.size.height)));
-  if (right <= left || bottom <= top) return std::nullopt;
-  std::map<std::tuple<int, int, int>, int> counts;
-  for (int y = top; y < bottom; ++y) {
-    for (int x = left; x < right; ++x) {
-      const DrawnPixel p = drawing.at(x, y);
-      ++counts[{p.red, p.green, p.blue}];
-    }
-  }
-  const auto most = std::max_element(counts.begin(), counts.end(),
-                                     [](const auto& a, const auto& b) { return a.second < b.second; });
-  Region region;
-  region.background = {std::get<0>(most->first), std::get<1>(most->first), std::get<2>(most->first)};
-  region.strongest = region.background;
-  for (const auto& [colour, count] : counts) {
-    const DrawnPixel p{std::get<0>(colour), std::get<1>(colour), std::get<2>(colour)};
-    if (Contrast(p, region.background) > region.contrast()) region.strongest = p;
-  }
-  return region;
-}
-
-::testing::AssertionResult Shows(const DrawnPixel& p, const char* what) {
-  return ::testing::AssertionSuccess() << what << " rgb(" << p.red << "," << p.green << "," << p.blue << ")";
-}
-
-bool PreferDark() {
-  gboolean dark = FALSE;
-  g_object_get(gtk_settings_get_default(), kPreferDark, &dark, nullptr);
-  return dark;
-}
-
-// Where the window's style is checked on screen: the status bar, with a
-// text of known length in it.
-enum class Style { Light, Dark };
-
-void PrintTo(Style style, std::ostream* os) { *os << (style == Style::Dark ? "dark" : "light"); }
-
-void ExpectDrawn(WindowFixture& fixture, Style style) {
-  fixture.controls().StatusBar1().SetPanelText(1, "Status text that the check reads");
-  const std::optional<Drawing> drawing = DrawWindow(fixture.window());
-  ASSERT_TRUE(drawing.has_value()) << "the window drew nothing";
-  const auto bounds = BoundsOf(fixture.controls().StatusBar1().widget(), fixture.window());
-  ASSERT_TRUE(bounds.has_value());
-  const std::optional<Region> bar = Analyse(*drawing, *bounds);
-  ASSERT_TRUE(bar.has_value());
-  const double background = Luminance(bar->background), text = Luminance(bar->strongest);
-  if (style == Style::Dark) {
-    EXPECT_LT(background, 0.1) << Shows(bar->background, "status bar background");
-    EXPECT_GT(text, background + 0.4) << Shows(bar->strongest, "status text");
-  } else {
-    EXPECT_GT(background, 0.6) << Shows(bar->background, "status bar background");
-    EXPECT_LT(text, background - 0.4) << Shows(bar->strongest, "status text");
-  }
-}
-
 // Each case starts from GTK's own choice and leaves it so.
 class ColourSchemeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(OnPrivateBus());
     warningsBefore_ = LoggedWarnings();
     ASSERT_FALSE(PreferDark()) << "GTK's own choice in the tests is light";
   }
@@ -433,7 +294,6 @@ class FirstAnswerTest : public ColourSchemeTest, public ::testing::WithParamInte
 
 TEST_P(FirstAnswerTest, SetsTheStyle) {
   const FirstAnswer& c = GetParam();
-  ASSERT_TRUE(StartPrivateBus());
   FakePortal portal(c.hasReadOne, c.answer);
   ASSERT_TRUE(portal.ready());
   WindowFixture fixture;
@@ -449,7 +309,6 @@ INSTANTIATE_TEST_SUITE_P(ColourScheme, FirstAnswerTest, ::testing::ValuesIn(kFir
 // ---- changes while the window runs ----
 
 TEST_F(ColourSchemeTest, FollowsChangesWhileTheWindowRuns) {
-  ASSERT_TRUE(StartPrivateBus());
   FakePortal portal(true, {"uint32 1", ""});
   ASSERT_TRUE(portal.ready());
   WindowFixture fixture;
@@ -489,7 +348,6 @@ TEST_F(ColourSchemeTest, FollowsChangesWhileTheWindowRuns) {
 // ---- nothing to follow ----
 
 TEST_F(ColourSchemeTest, WithoutAPortalTheWindowStartsInGtksOwnStyle) {
-  ASSERT_TRUE(StartPrivateBus());  // a bus on which nothing answers, nor can be started
   WindowFixture fixture;
   ASSERT_TRUE(WaitForAnswer(fixture));
   EXPECT_FALSE(PreferDark());
@@ -498,26 +356,7 @@ TEST_F(ColourSchemeTest, WithoutAPortalTheWindowStartsInGtksOwnStyle) {
   EXPECT_EQ(fixture.window().last_error(), "");
 }
 
-TEST_F(ColourSchemeTest, WithoutASessionBusTheWindowStartsInGtksOwnStyle) {
-  if (!BusAddress().empty()) GTEST_SKIP() << "needs a process of its own, as CTest runs it";
-  gchar* dir = g_dir_make_tmp("lumarest-nobus-XXXXXX", nullptr);
-  ASSERT_NE(dir, nullptr);
-  const std::string address = std::string("unix:path=") + dir + "/no-bus-here";
-  g_setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), TRUE);
-  {
-    WindowFixture fixture;
-    ASSERT_TRUE(WaitForAnswer(fixture));
-    EXPECT_FALSE(PreferDark());
-    EXPECT_TRUE(fixture.WaitForPage(0, "/"));
-    ExpectDrawn(fixture, Style::Light);
-    EXPECT_EQ(fixture.window().last_error(), "");
-  }
-  g_rmdir(dir);
-  g_free(dir);
-}
-
 TEST_F(ColourSchemeTest, AGtkThemeTheUserSetIsLeftAlone) {
-  ASSERT_TRUE(StartPrivateBus());
   FakePortal portal(true, {"uint32 1", ""});
   ASSERT_TRUE(portal.ready());
   g_setenv("GTK_THEME", "Adwaita", TRUE);
@@ -619,7 +458,6 @@ class OwnColoursTest : public ColourSchemeTest, public ::testing::WithParamInter
 
 TEST_P(OwnColoursTest, StandOutFromWhatLiesBehindThem) {
   const Style style = GetParam();
-  ASSERT_TRUE(StartPrivateBus());
   FakePortal portal(true, {style == Style::Dark ? "uint32 1" : "uint32 2", ""});
   ASSERT_TRUE(portal.ready());
   WindowFixture fixture;
