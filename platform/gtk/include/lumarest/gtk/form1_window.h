@@ -49,8 +49,8 @@ class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
   void connect_handlers();
   main_window::Form1Ports form_ports();
 
-  // First of all, so that the question to the desktop is on its way while
-  // the rest of the window is built.
+  // Made first: it starts connecting to the session bus before the rest of
+  // the window is built, and asks the desktop as soon as the main loop runs.
   ColourSchemeFollower colourScheme_;
   Gtk::HeaderBar& header_ = Managed<Gtk::HeaderBar>();
   PlacedLayout& client_ = Managed<PlacedLayout>();
