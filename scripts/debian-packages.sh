@@ -24,6 +24,8 @@ packages=(
   # (dpkg-shlibdeps for the dependencies, readelf to see the program is
   # stripped), and xprop to read the running window's class
   desktop-file-utils appstream groff-base man-db dpkg-dev binutils x11-utils
+  # the screenshots (scripts/screenshot.sh): ImageMagick's import
+  imagemagick
 )
 if [[ "${LUMAREST_WITH_CLANG:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)

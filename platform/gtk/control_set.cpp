@@ -13,6 +13,15 @@ namespace {
 using main_window::ControlDescription;
 using main_window::ControlKind;
 
+// The text colour of a control whose face colour the table fixes but whose
+// text colour it leaves open: the window text of the light window the
+// table's colours were chosen for.
+constexpr main_window::Rgb kTextOnFixedFace{0, 0, 0};
+
+// The plate behind a heading in a dark theme: the light page the headings'
+// colour was chosen for.
+constexpr main_window::Rgb kHeadingPlate{250, 250, 250};
+
 // The picture sizes in logical pixels; every picture but G is 24 by 24.
 std::pair<int, int> PictureSize(std::string_view picture) {
   return picture == "go.svg" ? std::pair{43, 40} : std::pair{24, 24};
@@ -270,13 +279,25 @@ std::string WindowStyleSheet() {
   for (const ControlDescription& control : main_window::Form1Controls()) {
     const std::string id = "#" + WidgetName(control);
     if (control.background) {
-      const std::string colour = CssColour(*control.background);
-      css << id << ", " << id << " text, " << id << " list, " << id << " row { background: " << colour
-          << "; background-image: none; }\n";
+      // Every node that paints a background of its own: the box's text
+      // area, a list box's list and rows, and a list view's list, rows and
+      // column headers.
+      css << id;
+      for (const char* node : {"text", "list", "row", "listview", "columnview", "header", "header button"}) {
+        css << ", " << id << " " << node;
+      }
+      css << " { background: " << CssColour(*control.background) << "; background-image: none; }\n";
     }
-    if (control.foreground) css << id << ", " << id << " * { color: " << CssColour(*control.foreground) << "; }\n";
+    if (control.foreground || control.background) {
+      css << id << ", " << id << " * { color: " << CssColour(control.foreground.value_or(kTextOnFixedFace))
+          << "; }\n";
+    }
   }
   return css.str();
+}
+
+std::string DarkStyleSheet() {
+  return ".lumarest-heading { background: " + CssColour(kHeadingPlate) + "; border-radius: 4px; }\n";
 }
 
 }  // namespace lumarest::gtk

@@ -1,9 +1,12 @@
 // Form1Window; see form1_window.h.
 #include "lumarest/gtk/form1_window.h"
 
+#include <memory>
+
 #include "lumarest/app_identity.h"
 #include "lumarest/gtk/picture_face.h"
 #include "lumarest/gtk/render_paths.h"
+#include "lumarest/gtk/window_icon.h"
 
 // The bundle of toolbar pictures and icon, compiled into this library.
 extern "C" GResource* lumarest_get_resource(void);
@@ -25,10 +28,49 @@ void InstallStyleSheet() {
   g_resource_ref(lumarest_get_resource());
   Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
       ->add_resource_path(std::string(kResourceBasePath) + "/icons");
+  const auto display = Gdk::Display::get_default();
   auto provider = Gtk::CssProvider::create();
   provider->load_from_data(WindowStyleSheet());
-  Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), provider,
-                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+
+  // The dark sheet comes and goes with the theme. GTK has loaded the new
+  // theme by the time these notifications arrive: its own handler of the
+  // setting runs first.
+  auto dark = Gtk::CssProvider::create();
+  dark->load_from_data(DarkStyleSheet());
+  auto follow = [display, dark, added = std::make_shared<bool>(false)] {
+    const bool want = ThemeIsDark();
+    if (want == *added) return;
+    *added = want;
+    if (want) {
+      Gtk::StyleContext::add_provider_for_display(display, dark, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+    } else {
+      Gtk::StyleContext::remove_provider_for_display(display, dark);
+    }
+  };
+  if (auto settings = Gtk::Settings::get_default()) {
+    settings->property_gtk_application_prefer_dark_theme().signal_changed().connect(follow);
+    settings->property_gtk_theme_name().signal_changed().connect(follow);
+  }
+  follow();
+}
+
+bool ThemeIsDark() {
+  // The theme's own colours say it, for any theme and whatever chose its
+  // variant. A widget that is never shown is enough to ask them of: named
+  // colours come from the display's style sheets, not from the widget.
+  static Gtk::Label* const probe = new Gtk::Label();
+  const auto style = probe->get_style_context();
+  Gdk::RGBA background, text;
+  if (!style->lookup_color("theme_bg_color", background) || !style->lookup_color("theme_fg_color", text)) {
+    // A theme that names no colours: only the setting can tell.
+    auto settings = Gtk::Settings::get_default();
+    return settings && settings->property_gtk_application_prefer_dark_theme().get_value();
+  }
+  const auto lightness = [](const Gdk::RGBA& c) {
+    return 0.2126 * c.get_red() + 0.7152 * c.get_green() + 0.0722 * c.get_blue();
+  };
+  return lightness(text) > lightness(background);
 }
 
 Form1Window::Form1Window(const std::string& siteBaseAddress) {
@@ -36,6 +78,7 @@ Form1Window::Form1Window(const std::string& siteBaseAddress) {
   const main_window::FormDescription& design = Form1Description();
   set_title(std::string(design.caption));
   set_icon_name(std::string(design.iconName));
+  FollowScaleWithIcon(*this, std::string(design.iconName));
   set_resizable(design.sizable);
   set_titlebar(header_);
   header_.set_show_title_buttons(true);

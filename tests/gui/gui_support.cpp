@@ -2,6 +2,7 @@
 #include "gui_support.h"
 
 #include <algorithm>
+#include <cmath>
 
 // GoogleTest comes before X11's headers, whose macros (None, Bool) would
 // break it.
@@ -104,6 +105,70 @@ bool Xdotool(const std::vector<std::string>& args) {
     return false;
   }
   return true;
+}
+
+DrawnPixel Drawing::at(int x, int y) const {
+  const std::uint32_t word = argb_.at(static_cast<std::size_t>(y - top_) * static_cast<std::size_t>(width_) +
+                                      static_cast<std::size_t>(x - left_));
+  return {static_cast<int>((word >> 16) & 0xff), static_cast<int>((word >> 8) & 0xff),
+          static_cast<int>(word & 0xff)};
+}
+
+bool Drawing::SavePng(const std::string& path) const {
+  GBytes* bytes = g_bytes_new(argb_.data(), argb_.size() * sizeof(std::uint32_t));
+  GdkTexture* texture = gdk_memory_texture_new(width_, height_, GDK_MEMORY_DEFAULT, bytes,
+                                               static_cast<gsize>(width_) * sizeof(std::uint32_t));
+  g_bytes_unref(bytes);
+  const bool saved = gdk_texture_save_to_png(texture, path.c_str());
+  g_object_unref(texture);
+  return saved;
+}
+
+bool WaitForFrames(Gtk::Window& window) {
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
+  if (clock == nullptr) return false;
+  int painted = 0;
+  const gulong handler = g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](int* count) { ++*count; }),
+                                                  &painted);
+  // A frame that was under way when the style changed may still show the
+  // old one; the second is drawn wholly after it.
+  const bool drawn = WaitFor([&] {
+    if (painted < 2) window.queue_draw();
+    return painted >= 2;
+  }, 10s);
+  g_signal_handler_disconnect(clock, handler);
+  return drawn;
+}
+
+std::optional<Drawing> DrawWindow(Gtk::Window& window) {
+  if (!WaitForFrames(window)) return std::nullopt;
+  GtkWidget* widget = GTK_WIDGET(window.gobj());
+  GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(widget));
+  // The paintable shows the window's whole bounds, its margin included,
+  // at their own size: a different size would scale the drawing.
+  graphene_rect_t bounds;
+  if (renderer == nullptr || !gtk_widget_compute_bounds(widget, widget, &bounds)) return std::nullopt;
+  GdkPaintable* paintable = gtk_widget_paintable_new(widget);
+  const int width = gdk_paintable_get_intrinsic_width(paintable);
+  const int height = gdk_paintable_get_intrinsic_height(paintable);
+  GtkSnapshot* snapshot = gtk_snapshot_new();
+  gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), width, height);
+  GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+  g_object_unref(paintable);
+  if (node == nullptr || width <= 0 || height <= 0) {
+    if (node != nullptr) gsk_render_node_unref(node);
+    return std::nullopt;
+  }
+  const graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
+  GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &viewport);
+  gsk_render_node_unref(node);
+  const int textureWidth = gdk_texture_get_width(texture), textureHeight = gdk_texture_get_height(texture);
+  std::vector<std::uint32_t> argb(static_cast<std::size_t>(textureWidth) * static_cast<std::size_t>(textureHeight));
+  gdk_texture_download(texture, reinterpret_cast<guchar*>(argb.data()),
+                       static_cast<gsize>(textureWidth) * sizeof(std::uint32_t));
+  g_object_unref(texture);
+  return Drawing(static_cast<int>(std::lround(bounds.origin.x)), static_cast<int>(std::lround(bounds.origin.y)),
+                 textureWidth, textureHeight, std::move(argb));
 }
 
 void AddPage(site::SiteServer& site, const char* path, std::string body, const char* type) {

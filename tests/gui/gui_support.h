@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -72,6 +73,39 @@ unsigned long WindowXid(Gtk::Window& window);
 // coreutils' timeout; true when it ran and succeeded. A failure is also
 // reported to the running test.
 bool Xdotool(const std::vector<std::string>& args);
+
+// What a window drew, as 8-bit sRGB pixels, read back from the renderer.
+// Pixels are addressed in the window's own coordinates (those of
+// gtk_widget_compute_bounds relative to the window), which start inside the
+// margin GTK keeps around a window it decorates itself.
+struct DrawnPixel {
+  int red = 0, green = 0, blue = 0;
+};
+class Drawing {
+ public:
+  Drawing(int left, int top, int width, int height, std::vector<std::uint32_t> argb)
+      : left_(left), top_(top), width_(width), height_(height), argb_(std::move(argb)) {}
+  // The drawn area, in the window's coordinates.
+  int left() const { return left_; }
+  int top() const { return top_; }
+  int right() const { return left_ + width_; }
+  int bottom() const { return top_ + height_; }
+  DrawnPixel at(int x, int y) const;
+  // Writes the drawing to a PNG file, for a person to look at.
+  bool SavePng(const std::string& path) const;
+
+ private:
+  int left_, top_, width_, height_;
+  std::vector<std::uint32_t> argb_;  // cairo's ARGB32, one word a pixel
+};
+
+// Renders a shown toplevel as it looks now, after waiting (bounded) for it
+// to draw a frame, so that a change of style has reached the screen.
+// Nothing when the window has no renderer or did not draw.
+std::optional<Drawing> DrawWindow(Gtk::Window& window);
+
+// Waits (bounded) until the window has drawn two more frames.
+bool WaitForFrames(Gtk::Window& window);
 
 // Serves body at path on the site, with the given content type.
 void AddPage(site::SiteServer& site, const char* path, std::string body, const char* type = "text/html");

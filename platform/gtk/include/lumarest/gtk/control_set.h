@@ -68,6 +68,15 @@ class ControlSet : public platform::BrowserArray {
 
 // The style sheet of the window: compact controls that fit their design
 // heights, and the colours and heading font of the description table.
+//
+// The table's colours were chosen for a light window, and they stay what
+// the table says in a dark one too. A control with a face colour of its own
+// therefore also has a text colour of its own (the table's, or black where
+// it gives none), never the theme's, which a dark theme makes light.
 std::string WindowStyleSheet();
+
+// What the window adds in a dark theme: the headings' dark blue is kept,
+// on a light plate of their own, since on the dark page it would not read.
+std::string DarkStyleSheet();
 
 }  // namespace lumarest::gtk

@@ -8,6 +8,9 @@
 //
 // A handler error that nothing suppresses ends at the window: the user is
 // told in a message dialog over it, and the program goes on.
+//
+// The window follows the desktop's light or dark style (colour_scheme.h);
+// its own colours stay readable in either (control_set.h).
 #pragma once
 
 #include <memory>
@@ -15,6 +18,7 @@
 
 #include <gtkmm.h>
 
+#include "lumarest/gtk/colour_scheme.h"
 #include "lumarest/gtk/control_set.h"
 #include "lumarest/gtk/placed_layout.h"
 #include "lumarest/gtk/simple_controls.h"
@@ -34,6 +38,7 @@ class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
   ControlSet& controls() { return *controls_; }
   main_window::Form1& form() { return *form1_; }
   PlacedLayout& client() { return client_; }
+  const ColourSchemeFollower& colour_scheme() const { return colourScheme_; }
   // The text of the last unhandled-error message shown, for tests.
   const std::string& last_error() const { return lastError_; }
 
@@ -44,6 +49,9 @@ class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
   void connect_handlers();
   main_window::Form1Ports form_ports();
 
+  // Made first: it starts connecting to the session bus before the rest of
+  // the window is built, and asks the desktop as soon as the main loop runs.
+  ColourSchemeFollower colourScheme_;
   Gtk::HeaderBar& header_ = Managed<Gtk::HeaderBar>();
   PlacedLayout& client_ = Managed<PlacedLayout>();
   std::unique_ptr<ControlSet> controls_;
@@ -51,7 +59,13 @@ class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
   std::string lastError_;
 };
 
-// Registers the window's style sheet with the display; once per process.
+// Registers the window's style sheets with the display, and from then on
+// adds the dark one whenever the theme is dark; once per process.
 void InstallStyleSheet();
+
+// True when the display's theme draws light text on a dark background: a
+// dark variant, whatever asked for it (prefer-dark, GTK_THEME, a theme
+// name), or a dark theme of its own.
+bool ThemeIsDark();
 
 }  // namespace lumarest::gtk
