@@ -607,6 +607,31 @@ std::optional<std::string> FetchTrusting(const std::string& address, GTlsCertifi
   return outcome->body;
 }
 
+// The threads of the process, from /proc.
+int ThreadCount() {
+  std::error_code error;
+  int count = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/task", error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    ++count;
+  }
+  return count;
+}
+
+// The TLS handshakes ran on GLib's worker threads, which then idle for a
+// while before they end by themselves. They are ended here, while the test
+// still runs: LeakSanitizer's check at exit stops every thread to read its
+// stack, and a worker ending just then made its tracer crash ("Tracer
+// caught signal 11") after a test that had passed.
+void EndIdleWorkerThreads() {
+  const int before = ThreadCount();
+  const guint idle = g_thread_pool_get_num_unused_threads();
+  g_thread_pool_set_max_unused_threads(0);
+  g_thread_pool_stop_unused_threads();
+  EXPECT_TRUE(WaitFor([&] { return g_thread_pool_get_num_unused_threads() == 0 &&
+                                   ThreadCount() <= before - static_cast<int>(idle); }, 10s));
+}
+
 TEST_F(Faults, ASelfSignedCertificateIsRefusedAndTheServersPageNeverShown) {
   const Certificate certificate = SelfSignedCertificate();
   ASSERT_NE(certificate, nullptr);
@@ -636,6 +661,7 @@ TEST_F(Faults, ASelfSignedCertificateIsRefusedAndTheServersPageNeverShown) {
   ExpectOtherViewsKeepTheirPages();
   Go(base() + "/");
   EXPECT_TRUE(ShowsStartPage());
+  EndIdleWorkerThreads();
 }
 
 // ---------------------------------------------------------------------------
