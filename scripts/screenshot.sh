@@ -58,18 +58,6 @@ first_line() {
 pids+=($!)
 first_line "$work/site.out" >/dev/null || { cat "$work/site.err" >&2; exit 1; }
 
-cat >"$work/bus.conf" <<EOF
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$work</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
 
 shoot() {
   local name=$1 out scale=1 dark=0 screen=1280x1024x24
@@ -91,7 +79,7 @@ shoot() {
   pids+=("$xvfb")
   local display
   display=":$(first_line "$dir/display")" || { cat "$dir/xvfb.log" >&2; exit 1; }
-  dbus-daemon --config-file="$work/bus.conf" --print-address=1 --nofork --nopidfile \
+  dbus-daemon --config-file="$root/tests/gui/private-bus.conf" --print-address=1 --nofork --nopidfile \
     >"$dir/bus" 2>"$dir/bus.log" &
   local bus=$!
   pids+=("$bus")

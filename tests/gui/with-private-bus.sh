@@ -4,20 +4,7 @@
 # service of this machine (its desktop portal, say) can be started in the
 # fake's place. The bus is there before the test starts, as GTK connects
 # to the session bus as soon as it starts. dbus-run-session ends the bus
-# with the test and passes on the test's exit status.
+# with the test and passes on the test's exit status. The bus's
+# settings are in private-bus.conf beside this script.
 set -euo pipefail
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cat >"$dir/bus.conf" <<CONF
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$dir</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-dbus-run-session --config-file="$dir/bus.conf" -- "$@"
+dbus-run-session --config-file="$(dirname "$0")/private-bus.conf" -- "$@"
