@@ -12,12 +12,18 @@ cmake --build "$build" -j"$(nproc)" >/dev/null
 export ASAN_OPTIONS=fast_unwind_on_malloc=0:detect_stack_use_after_return=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+root=$PWD
 cd "$build"
-# A test that fails is run up to twice more: LeakSanitizer's own tracer can
-# crash while it stops a process of many threads at exit ("Tracer caught
-# signal 11"), after the test has passed. The one test where it was seen (the
-# self-signed certificate, whose TLS worker threads were still ending) now
-# ends those threads itself: 0 crashes in 20 runs, against 4 in 8 before.
-# A real leak or error fails every run.
-exec xvfb-run -a -s "-screen 0 1280x1024x24" \
-  dbus-run-session -- ctest --output-on-failure --repeat until-pass:3 -j"${LUMAREST_TEST_JOBS:-4}"
+# A failed test is run again, up to twice, only when it failed by
+# LeakSanitizer's own tracer crash at exit after the test had passed
+# (scripts/tracer-crash-only.py says which). A leak, an error report or a
+# failed assertion fails the run at once.
+tests() { xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- ctest "$@" -j"${LUMAREST_TEST_JOBS:-4}"; }
+tests --output-on-failure && exit 0
+for _ in 1 2; do
+  echo "Failed tests of the sanitizer run:"
+  "$root/scripts/tracer-crash-only.py" || exit 1
+  echo "Only LeakSanitizer's tracer crashed: running those tests again."
+  tests --rerun-failed --output-on-failure && exit 0
+done
+exit 1

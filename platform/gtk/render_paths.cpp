@@ -17,11 +17,20 @@ bool HasGpuRenderNode() {
   return false;
 }
 
-void ChooseRenderPaths() {
-  if (HasGpuRenderNode()) return;
+void TakeNonGlPaths() {
   // The last argument 0 keeps what the user has set.
   setenv("GSK_RENDERER", "cairo", 0);
   setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+  // GDK's switch for GL moved from its debug flags to a variable of its own.
+#if GTK_CHECK_VERSION(4, 16, 0)
+  setenv("GDK_DISABLE", "gl", 0);
+#else
+  setenv("GDK_DEBUG", "gl-disable", 0);
+#endif
+}
+
+void ChooseRenderPaths() {
+  if (!HasGpuRenderNode()) TakeNonGlPaths();
 }
 
 void ChooseScrollBars() {

@@ -2,8 +2,8 @@
 // provides (Xvfb), then GoogleTest.
 //
 // Any GTK or GLib critical fails the test run, as G_DEBUG=fatal-criticals
-// would. The tests paint through the non-GL paths (no GPU here), and keep
-// the engine's cookies and cache inside the build tree.
+// would. The tests paint through the non-GL paths, whatever GPU the
+// machine has, and keep the engine's cookies and cache inside the build tree.
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <gtkmm/init.h>
 
 #include "log_watch.h"
+#include "lumarest/gtk/render_paths.h"
 
 namespace {
 
@@ -39,8 +40,9 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the tests (CTest's discovery) needs no display.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  Default("GSK_RENDERER", "cairo");
-  Default("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
+  // The drawing never depends on the machine's GL driver, nor on its
+  // point release: GDK opens no GL, GTK and WebKit paint without it.
+  lumarest::gtk::TakeNonGlPaths();
   Default("NO_AT_BRIDGE", "1");
   Default("GTK_A11Y", "none");
   // Always the build tree's: the tests write cookies, downloads and even a
