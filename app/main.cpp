@@ -7,8 +7,10 @@
 #include "lumarest/app_identity.h"
 #include "lumarest/gtk/form1_window.h"
 #include "lumarest/gtk/render_paths.h"
+#include "lumarest/gtk/web_session.h"
 
 int main(int, char**) {
+  lumarest::gtk::SetAsideUnusableBaseFolders();
   lumarest::gtk::ChooseRenderPaths();
   // argv is not handed to GTK, so nothing would set the program name from
   // it: without this the X window's class would be empty and no desktop
