@@ -17,8 +17,15 @@ int main(int, char**) {
   // could match the window to the desktop file's StartupWMClass.
   Glib::set_prgname(std::string(lumarest::kProgramName));
   Glib::set_application_name("Lumarest");
-  auto app = Gtk::Application::create(std::string(lumarest::kAppId), Gio::Application::Flags::NON_UNIQUE);
+  // One instance per session: a second start hands over to the running
+  // one, which presents its window, instead of opening a second window on
+  // the same stores (the engine cannot share them between two programs).
+  auto app = Gtk::Application::create(std::string(lumarest::kAppId));
   app->signal_activate().connect([app] {
+    if (Gtk::Window* running = app->get_active_window()) {
+      running->present();
+      return;
+    }
     auto* window = new lumarest::gtk::Form1Window(std::string(lumarest::app::SiteBaseAddress));
     app->add_window(*window);
     window->signal_hide().connect([window] { delete window; });
