@@ -7,9 +7,15 @@
 #include <libsoup/soup.h>
 
 #include "gui_support.h"
+#include "lumarest/stores/memory_limits.h"
 
 namespace lumarest::testing {
 namespace {
+
+std::string Title(WebKitWebView* view) {
+  const char* title = webkit_web_view_get_title(view);
+  return title != nullptr ? title : "";
+}
 
 // A chunked text/html response that never finishes on its own accord: one
 // chunk after another, as fast as the client takes them, until the limit.
@@ -149,6 +155,46 @@ INSTANTIATE_TEST_SUITE_P(Limits, EndlessLoad,
                          ::testing::Values(EndlessCase{"ChunkedHtml", AddEndlessPage, true},
                                            EndlessCase{"GzipBomb", AddGzipBomb, false}),
                          [](const ::testing::TestParamInfo<EndlessCase>& info) { return std::string(info.param.name); });
+
+// A page that allocates without end is ended by the engine at the web
+// process's limit, which the program sized from the machine's memory: the
+// tab says the page has stopped, and Refresh loads the site's page again.
+// The page itself gives up at twice the limit, so a failing run stays
+// bounded.
+TEST(Limits, APageThatAllocatesWithoutEndIsStoppedAtItsLimit) {
+  WindowFixture fixture;
+  ASSERT_TRUE(fixture.WaitUntilIdle());
+  const stores::MemoryLimits limits = stores::MemoryLimitsFor(stores::MachineMemoryBytes());
+  const std::string page =
+      "<title>growing</title><script>const keep = []; let mb = 0; const stop = " +
+      std::to_string(2 * limits.webProcessMegabytes) +
+      ";\nfunction grow() {\n  for (let i = 0; i < 4 && mb < stop; ++i) {\n"
+      "    const block = new Uint8Array(16 * 1024 * 1024); block.fill(1); keep.push(block); mb += 16;\n  }\n"
+      "  document.title = (mb < stop ? 'grown ' : 'survived ') + mb;\n  if (mb < stop) setTimeout(grow, 0);\n}\n"
+      "grow();</script>";
+  AddPage(fixture.site(), "/runaway.htm", page);
+  WebKitWebProcessTerminationReason reason{};
+  bool terminated = false;
+  auto record = [&](WebKitWebProcessTerminationReason why) {
+    reason = why;
+    terminated = true;
+  };
+  using Record = decltype(record);
+  g_signal_connect_swapped(fixture.view(0), "web-process-terminated",
+                           G_CALLBACK(+[](Record* r, WebKitWebProcessTerminationReason why) { (*r)(why); }), &record);
+  webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/runaway.htm").c_str());
+  const auto survived = [&] { return Title(fixture.view(0)).starts_with("survived"); };
+  EXPECT_TRUE(WaitFor([&] { return terminated || survived(); }, 90s));
+  EXPECT_FALSE(survived()) << "the page grew to twice the limit: " << Title(fixture.view(0));
+  g_signal_handlers_disconnect_matched(fixture.view(0), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &record);
+  ASSERT_TRUE(terminated);
+  EXPECT_EQ(reason, WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT);
+  EXPECT_TRUE(fixture.controls().browser(0).stopped_notice_shown());
+  EXPECT_TRUE(Responsive());
+  fixture.SelectPage(1);
+  fixture.Click("Command18");
+  EXPECT_TRUE(fixture.WaitForPage(1, "/om.htm", 30s));
+}
 
 }  // namespace
 }  // namespace lumarest::testing
