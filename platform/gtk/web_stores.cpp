@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 
 #include "lumarest/gtk/web_session.h"
@@ -68,12 +67,12 @@ bool NamesNoFolder(const char* path) {
   return errno == ENOTDIR;
 }
 
-// The store's folder as GLib would make it from the environment.
-std::string StoreFolderNamed(const char* variable, const char* underHome) {
+// The base folder as GLib would take it from the environment.
+std::string BaseFolderNamed(const char* variable, const char* underHome) {
   const char* base = g_getenv(variable);
-  if (base != nullptr && *base != '\0') return std::string(base) + "/" + kStoreName;
+  if (base != nullptr && *base != '\0') return base;
   const char* home = g_getenv("HOME");
-  return std::string(home != nullptr ? home : "") + underHome + "/" + kStoreName;
+  return std::string(home != nullptr ? home : "") + underHome;
 }
 
 // Makes the folder, for the user alone: the stores hold cookies (logins
@@ -154,10 +153,13 @@ const stores::MemoryLimits& Limits() {
 }  // namespace
 
 void SetAsideUnusableBaseFolders() {
-  for (const auto& [variable, underHome] : {std::pair{"XDG_DATA_HOME", "/.local/share"}, std::pair{"XDG_CACHE_HOME", "/.cache"}}) {
-    const std::string folder = StoreFolderNamed(variable, underHome);
-    const std::string base = folder.substr(0, folder.size() - std::strlen(kStoreName) - 1);
-    if (!SetAside() && NamesNoFolder(base.c_str())) SetAside() = UnusableFolder{folder, ErrnoText(ENOTDIR)};
+  const std::pair<const char*, const char*> stores[] = {{"XDG_DATA_HOME", "/.local/share"},
+                                                        {"XDG_CACHE_HOME", "/.cache"}};
+  for (const auto& [variable, underHome] : stores) {
+    const std::string base = BaseFolderNamed(variable, underHome);
+    if (!SetAside() && NamesNoFolder(base.c_str())) {
+      SetAside() = UnusableFolder{base + "/" + kStoreName, ErrnoText(ENOTDIR)};
+    }
   }
   for (const char* variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "HOME"}) {
     if (NamesNoFolder(g_getenv(variable))) g_unsetenv(variable);
