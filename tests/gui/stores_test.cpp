@@ -230,7 +230,8 @@ class StoresTest : public ::testing::Test {
           g_free(out);
         },
         new std::shared_ptr<Outcome>(outcome));
-    if (!WaitFor([&] { return outcome->done; }, 100s)) {
+    // A window in a sanitizer build on a busy machine takes its time.
+    if (!WaitFor([&] { return outcome->done; }, 140s)) {
       g_subprocess_force_exit(child);
       WaitFor([&] { return outcome->done; }, 10s);
     }
