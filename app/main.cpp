@@ -1,6 +1,8 @@
 // Program entry: hands control to GTK with Form1 as the start-up window.
-// The program reads no command line, environment or file; the site's
-// address is compiled in.
+// The program reads no command line or configuration file; the site's
+// address is compiled in. Of the environment it looks only at what GTK and
+// the engine would read anyway: the base folders of its stores (see
+// web_session.h) and the drawing paths (render_paths.h).
 #include <gtkmm.h>
 
 #include "lumarest/app/site_base_address.h"
