@@ -1,22 +1,33 @@
 // Program entry: hands control to GTK with Form1 as the start-up window.
-// The program reads no command line, environment or file; the site's
-// address is compiled in.
+// The program reads no command line or configuration file; the site's
+// address is compiled in. Of the environment it looks only at what GTK and
+// the engine would read anyway: the base folders of its stores (see
+// web_session.h) and the drawing paths (render_paths.h).
 #include <gtkmm.h>
 
 #include "lumarest/app/site_base_address.h"
 #include "lumarest/app_identity.h"
 #include "lumarest/gtk/form1_window.h"
 #include "lumarest/gtk/render_paths.h"
+#include "lumarest/gtk/web_session.h"
 
 int main(int, char**) {
+  lumarest::gtk::SetAsideUnusableBaseFolders();
   lumarest::gtk::ChooseRenderPaths();
   // argv is not handed to GTK, so nothing would set the program name from
   // it: without this the X window's class would be empty and no desktop
   // could match the window to the desktop file's StartupWMClass.
   Glib::set_prgname(std::string(lumarest::kProgramName));
   Glib::set_application_name("Lumarest");
-  auto app = Gtk::Application::create(std::string(lumarest::kAppId), Gio::Application::Flags::NON_UNIQUE);
+  // One instance per session: a second start hands over to the running
+  // one, which presents its window, instead of opening a second window on
+  // the same stores (the engine cannot share them between two programs).
+  auto app = Gtk::Application::create(std::string(lumarest::kAppId));
   app->signal_activate().connect([app] {
+    if (Gtk::Window* running = app->get_active_window()) {
+      running->present();
+      return;
+    }
     auto* window = new lumarest::gtk::Form1Window(std::string(lumarest::app::SiteBaseAddress));
     app->add_window(*window);
     window->signal_hide().connect([window] { delete window; });

@@ -8,6 +8,9 @@ packages=(
   cmake g++ make pkg-config
   libgtkmm-4.0-dev libwebkitgtk-6.0-dev libsoup-3.0-dev
   libgtest-dev libgmock-dev
+  # the check of the engine's cookie file before the engine opens it (SQLite
+  # is the engine's own dependency; the headers are for the program)
+  libsqlite3-dev
   # run: TLS for the network stack, the SVG loader for the toolbar
   # pictures, WebKit's sandbox, a font, and media playback in pages
   glib-networking librsvg2-common bubblewrap xdg-dbus-proxy fonts-dejavu-core

@@ -6,6 +6,7 @@
 #include "lumarest/app_identity.h"
 #include "lumarest/gtk/accessible.h"
 #include "lumarest/gtk/picture_face.h"
+#include "lumarest/gtk/web_session.h"
 
 namespace lumarest::gtk {
 namespace {
@@ -70,8 +71,9 @@ ControlSet::ControlSet(PlacedLayout& form, const std::string& siteBaseAddress, c
   // The first view comes before every other control: its web process,
   // which all five views share, starts while the rest of the window is
   // built, and the start pages load that much sooner.
-  firstView_ = WEBKIT_WEB_VIEW(g_object_ref_sink(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", SharedNetworkSession(), nullptr)));
+  firstView_ = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session",
+                                                               SharedNetworkSession(), "web-context",
+                                                               SharedWebContext(), nullptr)));
   for (const ControlDescription& control : main_window::Form1Controls()) build(control);
 }
 

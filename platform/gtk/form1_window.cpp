@@ -6,6 +6,7 @@
 #include "lumarest/app_identity.h"
 #include "lumarest/gtk/picture_face.h"
 #include "lumarest/gtk/render_paths.h"
+#include "lumarest/gtk/web_session.h"
 #include "lumarest/gtk/window_icon.h"
 
 // The bundle of toolbar pictures and icon, compiled into this library.
@@ -93,6 +94,8 @@ Form1Window::Form1Window(const std::string& siteBaseAddress) {
       },
   };
   controls_ = std::make_unique<ControlSet>(client_, siteBaseAddress, events);
+  // The stores were checked as the first view was made.
+  if (std::optional<StoreNotice> notice = TakeStoreNotice()) tell_user(notice->headline, notice->detail);
   form1_ = std::make_unique<main_window::Form1>(form_ports(), siteBaseAddress);
   connect_handlers();
 
@@ -178,20 +181,33 @@ void Form1Window::guarded(Handler&& handler) {
 
 void Form1Window::report_error(const std::string& message) {
   lastError_ = message;
-  auto* dialog = new Gtk::MessageDialog(*this, "Lumarest", false, Gtk::MessageType::ERROR,
-                                        Gtk::ButtonsType::CLOSE, true);
-  dialog->set_secondary_text(message);
+  show_message("Lumarest", message, Gtk::MessageType::ERROR);
+}
+
+void Form1Window::tell_user(const std::string& headline, const std::string& detail) {
+  show_message(headline, detail, Gtk::MessageType::WARNING);
+}
+
+void Form1Window::show_message(const std::string& headline, const std::string& detail, Gtk::MessageType type) {
+  auto* dialog = new Gtk::MessageDialog(*this, headline, false, type, Gtk::ButtonsType::CLOSE, true);
+  dialog->set_secondary_text(detail);
   dialog->signal_response().connect([dialog](int) {
     dialog->hide();
     Glib::signal_idle().connect_once([dialog] { delete dialog; });
   });
   // The Load handler runs before the window is first shown: the message
-  // waits until it is.
-  if (get_visible()) {
+  // waits until the window has been put on the screen and raised, so that
+  // it comes above it even where no window manager keeps a dialog above
+  // its window.
+  if (get_mapped()) {
     dialog->show();
-  } else {
-    signal_show().connect([dialog] { dialog->show(); });
+    return;
   }
+  auto once = std::make_shared<sigc::connection>();
+  *once = signal_map().connect([dialog, once] {
+    once->disconnect();
+    Glib::signal_idle().connect_once([dialog] { dialog->show(); });
+  });
 }
 
 }  // namespace lumarest::gtk

@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::int32_t kProgressMax = 10000;
 constexpr const char* kControlKey = "lumarest-browser-control";
+// How long Stop waits for the engine before it ends the load with its web
+// process.
+constexpr guint kStopGraceMs = 2000;
 
 std::string HostOf(const char* uri) {
   GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
@@ -84,6 +87,7 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
 }
 
 WebBrowserControl::~WebBrowserControl() {
+  if (stopCheck_ != 0) g_source_remove(stopCheck_);
   g_signal_handlers_disconnect_by_data(view_, this);
   g_object_set_data(G_OBJECT(view_), kControlKey, nullptr);
   g_object_unref(view_);
@@ -137,7 +141,26 @@ void WebBrowserControl::GoForward() {
   webkit_web_view_go_forward(view_);
 }
 
-void WebBrowserControl::Stop() { webkit_web_view_stop_loading(view_); }
+void WebBrowserControl::Stop() {
+  webkit_web_view_stop_loading(view_);
+  // The engine stops a load in its web process, which an endless or
+  // bombing response can keep too busy to hear it for minutes, while the
+  // response goes on filling memory. A load still under way a moment
+  // later is ended with its web process; the page then shows that it has
+  // stopped, and Refresh loads it again.
+  if (stopCheck_ != 0 || !webkit_web_view_is_loading(view_)) return;
+  stoppedLoad_ = loadGeneration_;
+  stopCheck_ = g_timeout_add(kStopGraceMs, OnStopGraceOver, this);
+}
+
+gboolean WebBrowserControl::OnStopGraceOver(gpointer data) {
+  auto* self = static_cast<WebBrowserControl*>(data);
+  self->stopCheck_ = 0;
+  if (self->loadGeneration_ == self->stoppedLoad_ && webkit_web_view_is_loading(self->view_)) {
+    webkit_web_view_terminate_web_process(self->view_);
+  }
+  return G_SOURCE_REMOVE;
+}
 
 void WebBrowserControl::Refresh() {
   stoppedNotice_.set_visible(false);
@@ -174,6 +197,7 @@ void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event
   const char* uri = webkit_web_view_get_uri(view);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      ++self->loadGeneration_;
       self->process_.running();
       self->becameDownload_ = false;
       self->stoppedNotice_.set_visible(false);

@@ -1,17 +1,16 @@
 // The network session the five views share, and downloads.
 //
 // Cookies (kept across runs) and cache live in WebKit's own stores under
-// the XDG data and cache directories, in folders only the user can enter. TLS errors always fail the load with the engine's error
+// the XDG data and cache directories, checked before the engine opens them
+// (web_session.h). TLS errors always fail the load with the engine's error
 // page. A download asks where to save it with the file chooser; it is never
 // opened or run, and its end is reported as the view's status text.
 #include "lumarest/gtk/web_browser.h"
 
-#include <glib/gstdio.h>
+#include "lumarest/gtk/web_session.h"
 
 namespace lumarest::gtk {
 namespace {
-
-constexpr const char* kStoreName = "lumarest";
 
 std::string DisplayName(WebKitDownload* download) {
   const char* destination = webkit_download_get_destination(download);
@@ -81,25 +80,8 @@ void OnDownloadStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer
   g_signal_connect(download, "failed", G_CALLBACK(OnFailed), nullptr);
 }
 
-// The stores hold cookies (logins among them) and the pages seen, so only
-// the user may enter their folders; the engine itself would make them
-// readable by everyone.
-void MakePrivateFolder(const std::string& path) {
-  g_mkdir_with_parents(path.c_str(), 0700);
-  g_chmod(path.c_str(), 0700);
-}
-
 WebKitNetworkSession* CreateSession() {
-  const std::string data = std::string(g_get_user_data_dir()) + "/" + kStoreName;
-  const std::string cache = std::string(g_get_user_cache_dir()) + "/" + kStoreName;
-  MakePrivateFolder(data);
-  MakePrivateFolder(cache);
-  WebKitNetworkSession* session = webkit_network_session_new(data.c_str(), cache.c_str());
-  // Cookies outlive the program, as in any browser: a site's login is still
-  // there at the next start. The engine keeps them in memory unless told.
-  webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session),
-                                               (data + "/cookies.sqlite").c_str(),
-                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  WebKitNetworkSession* session = NewCheckedNetworkSession();
   webkit_network_session_set_tls_errors_policy(session, WEBKIT_TLS_ERRORS_POLICY_FAIL);
   g_signal_connect(session, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
   return session;

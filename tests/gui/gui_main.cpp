@@ -12,6 +12,7 @@
 
 #include "log_watch.h"
 #include "lumarest/gtk/render_paths.h"
+#include "lumarest/gtk/web_session.h"
 
 namespace {
 
@@ -47,9 +48,15 @@ int main(int argc, char** argv) {
   Default("GTK_A11Y", "none");
   // Always the build tree's: the tests write cookies, downloads and even a
   // default-browser association, none of which may touch the user's own.
-  setenv("XDG_DATA_HOME", LUMAREST_TEST_XDG "/data", 1);
-  setenv("XDG_CACHE_HOME", LUMAREST_TEST_XDG "/cache", 1);
-  setenv("XDG_CONFIG_HOME", LUMAREST_TEST_XDG "/config", 1);
+  // The one exception is a window that a store test starts in a child of
+  // its own, on folders the test made (stores_test.cpp).
+  if (getenv("LUMAREST_TEST_OWN_STORES") == nullptr) {
+    setenv("XDG_DATA_HOME", LUMAREST_TEST_XDG "/data", 1);
+    setenv("XDG_CACHE_HOME", LUMAREST_TEST_XDG "/cache", 1);
+    setenv("XDG_CONFIG_HOME", LUMAREST_TEST_XDG "/config", 1);
+  }
+  // As the program's main does, before GLib reads the environment.
+  lumarest::gtk::SetAsideUnusableBaseFolders();
   g_set_prgname("lumarest");
   g_set_application_name("Lumarest");
   g_log_set_writer_func(CountingWriter, nullptr, nullptr);

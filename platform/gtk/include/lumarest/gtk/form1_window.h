@@ -7,7 +7,8 @@
 // size with its title bar, which GTK draws itself (a header bar).
 //
 // A handler error that nothing suppresses ends at the window: the user is
-// told in a message dialog over it, and the program goes on.
+// told in a message dialog over it, and the program goes on. So does a
+// store the engine could not use as it was (web_session.h), once.
 //
 // The window follows the desktop's light or dark style (colour_scheme.h);
 // its own colours stay readable in either (control_set.h).
@@ -46,6 +47,10 @@ class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
   template <typename Handler>
   void guarded(Handler&& handler);
   void report_error(const std::string& message);
+  // A message over the window that is no error of a handler (the stores
+  // could not be used as they were, say).
+  void tell_user(const std::string& headline, const std::string& detail);
+  void show_message(const std::string& headline, const std::string& detail, Gtk::MessageType type);
   void connect_handlers();
   main_window::Form1Ports form_ports();
 

@@ -92,6 +92,7 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
                                  gpointer self);
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+  static gboolean OnStopGraceOver(gpointer self);
 
   void open_new_window_request(WebKitNavigationAction* action);
   void load(const std::string& address);
@@ -111,6 +112,11 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   // by the download, not as a page that is "Done".
   bool becameDownload_ = false;
   SharedWebProcess& process_;
+  // Loads started so far, and the one Stop was asked to end; the check
+  // whether it ended (0 when none is due).
+  unsigned loadGeneration_ = 0;
+  unsigned stoppedLoad_ = 0;
+  guint stopCheck_ = 0;
 
   Gtk::Overlay& overlay_ = Managed<Gtk::Overlay>();
   Gtk::ProgressBar& progressLine_ = Managed<Gtk::ProgressBar>();

@@ -1,0 +1,200 @@
+// Responses and pages without end: Stop ends an endless response, and the
+// other tabs keep working while one streams.
+//
+// The fixtures are bounded: an endless response ends by itself after its
+// limit, whatever the program does.
+#include <gtest/gtest.h>
+#include <libsoup/soup.h>
+
+#include "gui_support.h"
+#include "lumarest/stores/memory_limits.h"
+
+namespace lumarest::testing {
+namespace {
+
+std::string Title(WebKitWebView* view) {
+  const char* title = webkit_web_view_get_title(view);
+  return title != nullptr ? title : "";
+}
+
+// A chunked text/html response that never finishes on its own accord: one
+// chunk after another, as fast as the client takes them, until the limit.
+struct EndlessResponse {
+  std::size_t limit = 0;
+  std::size_t sent = 0;
+  bool ended = false;  // the connection closed or the response finished
+  SoupServerMessage* message = nullptr;
+};
+
+void AddEndlessPage(site::SiteServer& site, const char* path, EndlessResponse& endless) {
+  soup_server_add_handler(
+      site.soup(), path,
+      [](SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer data) {
+        auto* state = static_cast<EndlessResponse*>(data);
+        state->message = msg;
+        soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
+        SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
+        soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+        soup_message_headers_set_content_type(headers, "text/html", nullptr);
+        static const std::string chunk = [] {
+          std::string text;
+          while (text.size() < 64 * 1024) text += "<p>and it goes on and on and on</p>\n";
+          return text;
+        }();
+        auto more = +[](SoupServerMessage* message, gpointer data) {
+          auto* state = static_cast<EndlessResponse*>(data);
+          SoupMessageBody* body = soup_server_message_get_response_body(message);
+          if (state->sent >= state->limit) {
+            soup_message_body_complete(body);
+            return;
+          }
+          soup_message_body_append(body, SOUP_MEMORY_STATIC, chunk.data(), chunk.size());
+          state->sent += chunk.size();
+        };
+        g_signal_connect(msg, "wrote-chunk", G_CALLBACK(more), state);
+        g_signal_connect_swapped(msg, "finished", G_CALLBACK(+[](EndlessResponse* s) { s->ended = true; }), state);
+        g_signal_connect_swapped(msg, "disconnected", G_CALLBACK(+[](EndlessResponse* s) { s->ended = true; }), state);
+        soup_message_body_append(soup_server_message_get_response_body(msg), SOUP_MEMORY_STATIC, "<title>endless</title>",
+                                 22);
+        more(msg, state);
+      },
+      &endless, nullptr);
+}
+
+// A gzip-compressed text/html response of size bytes once uncompressed, a
+// thousand times smaller on the wire.
+std::string GzipBomb(std::size_t size) {
+  GConverter* gzip = G_CONVERTER(g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP, 9));
+  GOutputStream* memory = g_memory_output_stream_new_resizable();
+  GOutputStream* out = g_converter_output_stream_new(memory, gzip);
+  std::string block(1024 * 1024, ' ');
+  block.replace(0, 22, "<title>endless</title>");
+  for (std::size_t written = 0; written < size; written += block.size()) {
+    g_output_stream_write_all(out, block.data(), block.size(), nullptr, nullptr, nullptr);
+    std::fill_n(block.begin(), 22, ' ');
+  }
+  g_output_stream_close(out, nullptr, nullptr);
+  GBytes* bytes = g_memory_output_stream_steal_as_bytes(G_MEMORY_OUTPUT_STREAM(memory));
+  gsize length = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &length));
+  std::string compressed(data, length);
+  g_bytes_unref(bytes);
+  g_object_unref(out);
+  g_object_unref(memory);
+  g_object_unref(gzip);
+  return compressed;
+}
+
+void AddGzipBomb(site::SiteServer& site, const char* path, EndlessResponse& state) {
+  static const std::string bomb = GzipBomb(1024u * 1024 * 1024);
+  soup_server_add_handler(
+      site.soup(), path,
+      [](SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer data) {
+        auto* state = static_cast<EndlessResponse*>(data);
+        soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
+        soup_message_headers_append(soup_server_message_get_response_headers(msg), "Content-Encoding", "gzip");
+        soup_server_message_set_response(msg, "text/html", SOUP_MEMORY_STATIC, bomb.data(), bomb.size());
+        state->sent = bomb.size();
+      },
+      &state, nullptr);
+}
+
+struct EndlessCase {
+  const char* name;
+  void (*serve)(site::SiteServer&, const char*, EndlessResponse&);
+  bool streams;  // the server keeps sending until the client lets go
+};
+
+void PrintTo(const EndlessCase& c, std::ostream* out) { *out << c.name; }
+
+class EndlessLoad : public ::testing::TestWithParam<EndlessCase> {};
+
+// Stop ends a response without end: the load is over within a few seconds,
+// a streaming server is let go of long before its limit, and the window
+// answers. The tabs whose pages shared the busy web process may have lost
+// them with it: each either still shows its page, or says it has stopped
+// and Refresh brings the page back.
+TEST_P(EndlessLoad, StopEndsItAndEveryTabCanBeUsedAgain) {
+  WindowFixture fixture;
+  ASSERT_TRUE(fixture.WaitUntilIdle());
+  const std::string pages[] = {"/", "/om.htm", "/tv.htm"};
+  EndlessResponse endless;
+  endless.limit = 400u * 1024 * 1024;
+  GetParam().serve(fixture.site(), "/endless.htm", endless);
+  webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/endless.htm").c_str());
+  ASSERT_TRUE(WaitFor([&] { return endless.sent > (GetParam().streams ? 16u * 1024 * 1024 : 0u); }, 30s));
+  // Well into the response: the engine is busy with it.
+  ASSERT_TRUE(WaitFor([&] { return webkit_web_view_get_estimated_load_progress(fixture.view(0)) >= 0.5; }, 30s));
+
+  fixture.Click("Command17");
+  EXPECT_TRUE(WaitFor([&] { return !webkit_web_view_is_loading(fixture.view(0)); }, 10s)) << "Stop did not end the load";
+  if (GetParam().streams) {
+    EXPECT_TRUE(WaitFor([&] { return endless.ended; }, 10s)) << "still streaming after Stop";
+    EXPECT_LT(endless.sent, endless.limit / 2);
+  }
+  EXPECT_TRUE(Responsive());
+
+  for (int i = 1; i < 3; ++i) {
+    SCOPED_TRACE(pages[i]);
+    gtk::WebBrowserControl& tab = fixture.controls().browser(i);
+    if (tab.stopped_notice_shown()) {
+      fixture.SelectPage(i);
+      fixture.Click("Command18");
+    }
+    EXPECT_TRUE(fixture.WaitForPage(i, pages[i], 30s));
+    EXPECT_FALSE(tab.stopped_notice_shown());
+    EXPECT_TRUE(RunScript(fixture.view(i), "document.title").has_value()) << "the page does not answer";
+  }
+  // The stopped tab loads a new address.
+  fixture.SelectPage(0);
+  webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/om.htm").c_str());
+  EXPECT_TRUE(fixture.WaitForPage(0, "/om.htm", 30s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, EndlessLoad,
+                         ::testing::Values(EndlessCase{"ChunkedHtml", AddEndlessPage, true},
+                                           EndlessCase{"GzipBomb", AddGzipBomb, false}),
+                         [](const ::testing::TestParamInfo<EndlessCase>& info) { return std::string(info.param.name); });
+
+// A page that allocates without end is ended by the engine at the web
+// process's limit, which the program sized from the machine's memory: the
+// tab says the page has stopped, and Refresh loads the site's page again.
+// The page itself gives up at twice the limit, so a failing run stays
+// bounded.
+TEST(Limits, APageThatAllocatesWithoutEndIsStoppedAtItsLimit) {
+  WindowFixture fixture;
+  ASSERT_TRUE(fixture.WaitUntilIdle());
+  const stores::MemoryLimits limits = stores::MemoryLimitsFor(stores::MachineMemoryBytes());
+  const std::string page =
+      "<title>growing</title><script>const keep = []; let mb = 0; const stop = " +
+      std::to_string(2 * limits.webProcessMegabytes) +
+      ";\nfunction grow() {\n  for (let i = 0; i < 4 && mb < stop; ++i) {\n"
+      "    const block = new Uint8Array(16 * 1024 * 1024); block.fill(1); keep.push(block); mb += 16;\n  }\n"
+      "  document.title = (mb < stop ? 'grown ' : 'survived ') + mb;\n  if (mb < stop) setTimeout(grow, 0);\n}\n"
+      "grow();</script>";
+  AddPage(fixture.site(), "/runaway.htm", page);
+  WebKitWebProcessTerminationReason reason{};
+  bool terminated = false;
+  auto record = [&](WebKitWebProcessTerminationReason why) {
+    reason = why;
+    terminated = true;
+  };
+  using Record = decltype(record);
+  g_signal_connect_swapped(fixture.view(0), "web-process-terminated",
+                           G_CALLBACK(+[](Record* r, WebKitWebProcessTerminationReason why) { (*r)(why); }), &record);
+  webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/runaway.htm").c_str());
+  const auto survived = [&] { return Title(fixture.view(0)).starts_with("survived"); };
+  EXPECT_TRUE(WaitFor([&] { return terminated || survived(); }, 90s));
+  EXPECT_FALSE(survived()) << "the page grew to twice the limit: " << Title(fixture.view(0));
+  g_signal_handlers_disconnect_matched(fixture.view(0), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &record);
+  ASSERT_TRUE(terminated);
+  EXPECT_EQ(reason, WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT);
+  EXPECT_TRUE(fixture.controls().browser(0).stopped_notice_shown());
+  EXPECT_TRUE(Responsive());
+  fixture.SelectPage(1);
+  fixture.Click("Command18");
+  EXPECT_TRUE(fixture.WaitForPage(1, "/om.htm", 30s));
+}
+
+}  // namespace
+}  // namespace lumarest::testing
