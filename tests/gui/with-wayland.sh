@@ -7,6 +7,10 @@
 # started at the same moment cannot meet. The desktop
 # shell keeps no panel and starts no on-screen keyboard, and the output never
 # goes idle: a blanked output draws no frames, and GTK waits for frames.
+#
+# With LUMAREST_WAYLAND_PROTOCOL_LOG=1 the compositor also writes every
+# request it receives to its log, whose path the test finds in
+# LUMAREST_COMPOSITOR_LOG: what a desktop is told, read on its own side.
 set -euo pipefail
 dir=$(mktemp -d)
 chmod 700 "$dir"
@@ -22,8 +26,10 @@ background-color=0xff808080
 [input-method]
 path=
 EOF
+protocol=()
+[[ "${LUMAREST_WAYLAND_PROTOCOL_LOG:-0}" == 1 ]] && protocol=(--debug --logger-scopes=log,proto)
 XDG_RUNTIME_DIR=$dir weston --backend=headless-backend.so --use-pixman --width=1280 --height=1024 \
-  --socket=wayland-0 --idle-time=0 --config="$dir/weston.ini" --log="$dir/log" &
+  --socket=wayland-0 --idle-time=0 --config="$dir/weston.ini" --log="$dir/log" "${protocol[@]}" &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"' EXIT
 # The socket appears before the compositor's loop runs; a client that
@@ -35,5 +41,5 @@ for _ in $(seq 200); do
 done
 [[ -S "$dir/wayland-0" ]] || { echo "weston did not start" >&2; cat "$dir/log" >&2; exit 1; }
 unset DISPLAY
-export XDG_RUNTIME_DIR=$dir WAYLAND_DISPLAY=wayland-0 GDK_BACKEND=wayland
+export XDG_RUNTIME_DIR=$dir WAYLAND_DISPLAY=wayland-0 GDK_BACKEND=wayland LUMAREST_COMPOSITOR_LOG=$dir/log
 "$@"
