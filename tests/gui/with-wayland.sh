@@ -4,9 +4,9 @@
 # it (Xwayland stays off, so a test cannot fall back to X unnoticed). The
 # compositor's socket lies in a runtime folder of its own, which becomes the
 # test's XDG_RUNTIME_DIR (GDK opens no Wayland display without one), so tests
-# started at the same moment cannot meet. The desktop
-# shell keeps no panel and starts no on-screen keyboard, and the output never
-# goes idle: a blanked output draws no frames, and GTK waits for frames.
+# started at the same moment cannot meet. The desktop shell keeps no panel
+# and starts no on-screen keyboard, and the output never goes idle: a
+# blanked output draws no frames, and GTK waits for frames.
 #
 # With LUMAREST_WAYLAND_PROTOCOL_LOG=1 the compositor also writes every
 # request it receives to its log, whose path the test finds in
@@ -28,8 +28,16 @@ path=
 EOF
 protocol=()
 [[ "${LUMAREST_WAYLAND_PROTOCOL_LOG:-0}" == 1 ]] && protocol=(--debug --logger-scopes=log,proto)
-XDG_RUNTIME_DIR=$dir weston --backend=headless-backend.so --use-pixman --width=1280 --height=1024 \
-  --socket=wayland-0 --idle-time=0 --config="$dir/weston.ini" --log="$dir/log" "${protocol[@]}" &
+# Weston 12 and later name the backend and the renderer on their own
+# (Debian 13 has 14); weston 10 (Debian 12) takes the module's file name.
+major=$(weston --version 2>/dev/null | sed -n 's/^weston \([0-9]*\)\..*/\1/p')
+if [[ "${major:-0}" -ge 12 ]]; then
+  backend=(--backend=headless --renderer=pixman)
+else
+  backend=(--backend=headless-backend.so --use-pixman)
+fi
+XDG_RUNTIME_DIR=$dir weston "${backend[@]}" --width=1280 --height=1024 --socket=wayland-0 --idle-time=0 \
+  --config="$dir/weston.ini" --log="$dir/log" "${protocol[@]}" &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"' EXIT
 # The socket appears before the compositor's loop runs; a client that
