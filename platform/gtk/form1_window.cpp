@@ -18,13 +18,12 @@ namespace {
 
 using main_window::Form1Description;
 
-// What the window adds around its client area: the header bar, and the
-// frame GTK draws itself where no compositor runs (a window's border and
-// padding; with a compositor its shadow lies outside the window's size).
-// The window's minimum size is the header bar's with the frame around it,
-// as the client area asks for no minimum of its own, so the difference of
-// the two minimums is the frame. The window's size counts both, but the
-// design gives the client area's, so the default size adds them.
+// What a default size must add to the client area's: the header bar, and
+// the frame GTK draws itself where no compositor runs (the window's border
+// and padding; a compositor's shadow lies outside the default size). The
+// window's minimum is the header bar's with the frame around it, since the
+// client area asks for no minimum of its own, so the two minimums differ by
+// the frame.
 std::pair<int, int> DecorationSize(Gtk::Window& window, Gtk::Widget& header) {
   int windowWidth = 0, windowHeight = 0, headerWidth = 0, headerHeight = 0, natural = 0, baseline = 0;
   window.measure(Gtk::Orientation::HORIZONTAL, -1, windowWidth, natural, baseline, baseline);
