@@ -601,7 +601,9 @@ std::optional<std::string> FetchTrusting(const std::string& address, GTlsCertifi
         (*owner)->done = true;
       },
       new std::shared_ptr<Outcome>(outcome));
-  WaitFor([&] { return outcome->done; }, 10s);
+  // As long as any other wait on the network here: a handshake in a
+  // sanitizer build on a loaded machine has taken longer than ten seconds.
+  WaitFor([&] { return outcome->done; }, 60s);
   g_object_unref(message);
   g_object_unref(session);
   return outcome->body;
