@@ -18,6 +18,10 @@ packages=(
   # tests: a headless display, a session bus, real input events, and the
   # openssl command for a throwaway self-signed certificate
   xvfb xauth dbus-daemon dbus-bin xdotool openssl
+  # tests: a headless Wayland compositor (weston's headless backend) for the
+  # tests on Wayland, and a compositing window manager under Xvfb (xfwm4,
+  # its compositor on) for the window's size on a composited X desktop
+  weston xfwm4
   # tests: the accessibility bus, and the library its reader is built on
   at-spi2-core libatspi2.0-dev
   # the start-up benchmark (bench/run.sh): its driver is a Python script

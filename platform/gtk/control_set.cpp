@@ -1,6 +1,7 @@
 // ControlSet; see control_set.h.
 #include "lumarest/gtk/control_set.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "lumarest/app_identity.h"
@@ -266,7 +267,7 @@ std::string WindowStyleSheet() {
          ".lumarest-addressbox entry, .lumarest-addressbox button, entry.lumarest-textbox, "
          "dropdown button { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
          ".lumarest-addressbox button { padding-left: 2px; padding-right: 2px; }\n"
-         "notebook.lumarest-sstab > header > tabs > tab { min-height: 0; padding: 2px 10px; }\n"
+         "notebook.lumarest-sstab > stack { background-color: @theme_bg_color; }\n"
          ".lumarest-statusbar { border-top: 1px solid alpha(currentColor, 0.2); padding: 0 6px; }\n"
          ".lumarest-progress-line, .lumarest-progress-line trough, .lumarest-progress-line progress "
          "{ min-height: 3px; margin: 0; }\n"
@@ -274,6 +275,14 @@ std::string WindowStyleSheet() {
          "border-radius: 6px; }\n"
          ".lumarest-find-bar { margin: 6px; }\n"
          ".lumarest-picture-box { border: 1px solid alpha(currentColor, 0.3); }\n";
+  // Tabs of the tab control's tab height, its scroll arrows no higher: a
+  // caption in a font taller than that makes its tab taller, never cut.
+  const int tabHeight = TwipsToPixels(static_cast<float>(main_window::SSTab1Description().tabHeightTwips));
+  constexpr int kTabPadding = 1;
+  css << "notebook.lumarest-sstab > header > tabs > tab { min-height: " << std::max(0, tabHeight - 2 * kTabPadding)
+      << "px; padding: " << kTabPadding << "px 10px; border-width: 0; }\n"
+      << "notebook.lumarest-sstab > header > tabs > arrow { min-height: 0; min-width: 0; padding: 0 2px; "
+         "border-width: 0; }\n";
   const main_window::HeadingFont& heading = main_window::HeadingFontDescription();
   css << ".lumarest-heading { font-family: \"" << heading.family << "\", " << heading.fallbackFamily
       << "; font-size: " << heading.points << "pt; font-weight: normal; font-style: normal; color: "

@@ -2,6 +2,7 @@
 #include "lumarest/gtk/form1_window.h"
 
 #include <memory>
+#include <utility>
 
 #include "lumarest/app_identity.h"
 #include "lumarest/gtk/picture_face.h"
@@ -17,6 +18,25 @@ namespace lumarest::gtk {
 namespace {
 
 using main_window::Form1Description;
+
+// What a default size must add to the client area's: the header bar, and
+// the frame GTK draws itself where no compositor runs (the window's border
+// and padding; a compositor's shadow lies outside the default size). The
+// window's minimum is the header bar's with the frame around it, since the
+// client area asks for no minimum of its own, so the two minimums differ by
+// the frame.
+std::pair<int, int> DecorationSize(Gtk::Window& window, Gtk::Widget& header) {
+  int windowWidth = 0, windowHeight = 0, headerWidth = 0, headerHeight = 0, natural = 0, baseline = 0;
+  window.measure(Gtk::Orientation::HORIZONTAL, -1, windowWidth, natural, baseline, baseline);
+  window.measure(Gtk::Orientation::VERTICAL, -1, windowHeight, natural, baseline, baseline);
+  header.measure(Gtk::Orientation::HORIZONTAL, -1, headerWidth, natural, baseline, baseline);
+  // The header bar is as high as it would like to be, not only its minimum.
+  int headerMinimum = 0;
+  header.measure(Gtk::Orientation::VERTICAL, -1, headerMinimum, headerHeight, baseline, baseline);
+  const int frameWidth = windowWidth - headerWidth;
+  const int frameHeight = windowHeight - headerMinimum;
+  return {frameWidth, frameHeight + headerHeight};
+}
 
 }  // namespace
 
@@ -99,11 +119,9 @@ Form1Window::Form1Window(const std::string& siteBaseAddress) {
   form1_ = std::make_unique<main_window::Form1>(form_ports(), siteBaseAddress);
   connect_handlers();
 
-  // The client area has the design size; the header bar comes on top of it.
-  int headerHeight = 0, natural = 0, minBaseline = 0, natBaseline = 0;
-  header_.measure(Gtk::Orientation::VERTICAL, -1, headerHeight, natural, minBaseline, natBaseline);
-  set_default_size(TwipsToPixels(static_cast<float>(design.clientWidth)),
-                   TwipsToPixels(static_cast<float>(design.clientHeight)) + natural);
+  const auto [frameWidth, frameHeight] = DecorationSize(*this, header_);
+  set_default_size(TwipsToPixels(static_cast<float>(design.clientWidth)) + frameWidth,
+                   TwipsToPixels(static_cast<float>(design.clientHeight)) + frameHeight);
 
   client_.on_size_changed([this](int, int) { guarded([this] { form1_->Form_Resize(); }); });
   guarded([this] { form1_->Form_Load(); });

@@ -601,7 +601,9 @@ std::optional<std::string> FetchTrusting(const std::string& address, GTlsCertifi
         (*owner)->done = true;
       },
       new std::shared_ptr<Outcome>(outcome));
-  WaitFor([&] { return outcome->done; }, 10s);
+  // As long as any other wait on the network here: a handshake in a
+  // sanitizer build on a loaded machine has taken longer than ten seconds.
+  WaitFor([&] { return outcome->done; }, 60s);
   g_object_unref(message);
   g_object_unref(session);
   return outcome->body;
@@ -720,25 +722,30 @@ std::map<pid_t, ProcessEntry> OurWebProcesses() {
 // The web process that runs the page of view. Processes of windows closed
 // earlier may still be about, kept for reuse, so it is found by its work:
 // it is the one whose processor time grows while a script in the page
-// keeps it busy for half a second. Nothing when no process stood out.
+// keeps it busy for half a second. On a loaded machine the process may get
+// too little of the processor in one such spell to stand out, so it is
+// asked a few times. Nothing when no process stood out.
 std::optional<pid_t> WebProcessOf(WebKitWebView* view) {
-  const std::map<pid_t, ProcessEntry> before = OurWebProcesses();
-  const std::optional<std::string> ran = RunScript(
-      view, "(() => { const end = performance.now() + 500; while (performance.now() < end) {} return 'busy'; })()");
-  if (ran != std::optional<std::string>("busy")) return std::nullopt;
-  const std::map<pid_t, ProcessEntry> after = OurWebProcesses();
-  std::optional<pid_t> busiest;
-  long most = sysconf(_SC_CLK_TCK) / 5;  // at least 0.2 s of the 0.5 s
-  for (const auto& [pid, process] : after) {
-    const auto earlier = before.find(pid);
-    if (earlier == before.end()) continue;
-    const long used = process.cpuTicks - earlier->second.cpuTicks;
-    if (used >= most) {
-      most = used;
-      busiest = pid;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const std::map<pid_t, ProcessEntry> before = OurWebProcesses();
+    const std::optional<std::string> ran = RunScript(
+        view, "(() => { const end = performance.now() + 500; while (performance.now() < end) {} return 'busy'; })()");
+    if (ran != std::optional<std::string>("busy")) return std::nullopt;
+    const std::map<pid_t, ProcessEntry> after = OurWebProcesses();
+    std::optional<pid_t> busiest;
+    long most = sysconf(_SC_CLK_TCK) / 5;  // at least 0.2 s of the 0.5 s
+    for (const auto& [pid, process] : after) {
+      const auto earlier = before.find(pid);
+      if (earlier == before.end()) continue;
+      const long used = process.cpuTicks - earlier->second.cpuTicks;
+      if (used >= most) {
+        most = used;
+        busiest = pid;
+      }
     }
+    if (busiest) return busiest;
   }
-  return busiest;
+  return std::nullopt;
 }
 
 TEST_F(Faults, AKilledWebProcessLeavesTheWindowAndRefreshBringsEachViewBack) {

@@ -53,6 +53,9 @@ TEST(Window, OpensWithItsThreeTabsWhenTheSiteIsDown) {
   EXPECT_EQ(fixture.window().last_error(), "");
 }
 
+// X only: the window is resized from outside, through the X server, as a
+// user dragging its border would (design_size_test.cpp has the window
+// resizing itself, on every desktop).
 TEST(Window, ResizingGivesTheTabControlAndTheViewsTheRulesSizes) {
   WindowFixture fixture;
   gtk::Form1Window& window = fixture.window();

@@ -4,7 +4,10 @@
 // event to its Form1 handler, runs the Load handler before the window is
 // first shown, and raises Resize whenever the window's size changes,
 // including the first show. The form's Width and Height are the window's
-// size with its title bar, which GTK draws itself (a header bar).
+// size with its title bar, which GTK draws itself (a header bar), and
+// without the frame GTK draws around it where no compositor runs. The
+// window opens with its client area at the design size, with or without
+// that frame.
 //
 // A handler error that nothing suppresses ends at the window: the user is
 // told in a message dialog over it, and the program goes on. So does a
