@@ -184,7 +184,7 @@ Gtk::Widget& ControlSet::make(const ControlDescription& control) {
       return *box;
     }
     case ControlKind::TabControl: {
-      std::array<std::string, kTabPages> captions;
+      std::array<std::string, kTabPageCount> captions;
       const auto& design = main_window::SSTab1Description().captions;
       std::copy(design.begin(), design.end(), captions.begin());
       tabs_ = std::make_unique<TabControlWidget>(parent_layout(control), captions);

@@ -88,10 +88,12 @@ class FakeBrowserArray : public platform::BrowserArray {
       : elements{FakeBrowser(journal, 0), FakeBrowser(journal, 1), FakeBrowser(journal, 2),
                  FakeBrowser(journal, 3), FakeBrowser(journal, 4)} {}
   platform::Browser& Item(std::int16_t index) override {
-    if (index < 0 || index >= 5 || index == missing) throw platform::PlatformError("no element");
+    if (index < 0 || index >= platform::kBrowserCount || index == missing) {
+      throw platform::PlatformError("no element");
+    }
     return elements[static_cast<std::size_t>(index)];
   }
-  std::array<FakeBrowser, 5> elements;
+  std::array<FakeBrowser, platform::kBrowserCount> elements;
   int missing = -1;
 };
 

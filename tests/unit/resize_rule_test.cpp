@@ -34,7 +34,7 @@ TEST(ResizeRule, GivesTheFiveBrowsersAndTheTabControlTheirSizes) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << "form " << c.width << " x " << c.height);
     const ResizeAssignments out = ResizeLayout(c.width, c.height);
-    for (int i = 0; i < kBrowserCount; ++i) {
+    for (int i = 0; i < platform::kBrowserCount; ++i) {
       EXPECT_EQ(out[2 * i].value, c.browserHeight);
       EXPECT_EQ(out[2 * i + 1].value, c.browserWidth);
     }
@@ -45,7 +45,7 @@ TEST(ResizeRule, GivesTheFiveBrowsersAndTheTabControlTheirSizes) {
 
 TEST(ResizeRule, AssignsInTheFixedOrder) {
   const ResizeAssignments out = ResizeLayout(12000, 9000);
-  for (std::int16_t i = 0; i < kBrowserCount; ++i) {
+  for (std::int16_t i = 0; i < platform::kBrowserCount; ++i) {
     EXPECT_EQ(out[2 * i], (SizeAssignment{SizedControl::WebBrowser1, i, SizeProperty::Height, 6850}));
     EXPECT_EQ(out[2 * i + 1], (SizeAssignment{SizedControl::WebBrowser1, i, SizeProperty::Width, 11350}));
   }
