@@ -97,20 +97,24 @@ class FakeBrowserArray : public platform::BrowserArray {
   int missing = -1;
 };
 
+// A text box or the address box. Reads are journalled too, so a test sees
+// when a handler looked at a box it had no business reading.
 class FakeTextBox : public platform::TextBox {
  public:
-  FakeTextBox(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+  FakeTextBox(Journal& journal, std::string name, std::string initial = {})
+      : text(std::move(initial)), journal_(journal), name_(std::move(name)) {}
   std::string Text() const override {
-    if (failing) throw platform::PlatformError("unreadable");
+    journal_.push_back(name_ + ".Text");
+    if (failing) throw platform::PlatformError(name_ + " unreadable");
     return text;
   }
   void SetText(const std::string& value) override {
     journal_.push_back(name_ + ".Text=" + value);
-    if (failing) throw platform::PlatformError("refused");
+    if (failing) throw platform::PlatformError(name_ + " refused its text");
     text = value;
   }
   std::string text;
-  bool failing = false;
+  bool failing = false;  // every call throws PlatformError
 
  private:
   Journal& journal_;

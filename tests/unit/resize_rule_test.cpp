@@ -19,6 +19,7 @@ constexpr Case kCases[] = {
     {4000, 1500, 4000, 1500, 4000, 1500},       // exactly 1500: passed through
     {2400, 420, 2400, 420, 2400, 420},          // below 1500: passed through
     {650, 2150, 0, 0, 200, 600},                // margins reach zero exactly
+    {651, 2151, 1, 1, 201, 601},                // one twip above: kept, not clamped
     {12000, 9000.5f, 11350, 6850.5f, 11550, 7450.5f},  // no rounding
     {12000, 1500.5f, 11350, 0, 11550, 0},       // just above: heights clamp at zero
     {12000, 1549, 11350, 0, 11550, 0},
