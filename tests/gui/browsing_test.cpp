@@ -312,6 +312,7 @@ TEST_F(Browsing, EnterAndGoLoadTheBoxTextInTheActiveViewOnly) {
       {1, "shift+Return", hostAndPort + "/tv.htm", "/tv.htm"},  // no scheme: http
       {2, "ctrl+Return", Address("/film-wager.htm"), "/film-wager.htm"},
       {0, "alt+Return", Address("/show-quarry.htm"), "/show-quarry.htm"},
+      {1, "KP_Enter", Address("/film-wager.htm"), "/film-wager.htm"},
       {1, "Go", hostAndPort + "/film-brask.htm", "/film-brask.htm"},
       {2, "Go", Address("/about.htm"), "/about.htm"},
   };

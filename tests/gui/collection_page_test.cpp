@@ -116,6 +116,8 @@ TEST(CollectionPage, AddPutsTheEntryBoxTextAtItsSortedPlace) {
       // The order ignores case: in a plain byte order "B" would come first.
       {kWishList, {"B", "a"}, {"a", "B"}},
       {kTradeList, {"b", "A", "c"}, {"A", "b", "c"}},
+      // Entries equal but for case keep the order they were added in.
+      {kWishList, {"b", "a", "B"}, {"a", "b", "B"}},
       // An empty box adds an empty entry, which sorts before every text.
       {kWishList, {"b", ""}, {"", "b"}},
       // The whole text is one entry: not trimmed, line breaks kept.
