@@ -147,7 +147,7 @@ mutant new-window-same-origin platform/gtk/web_browser.cpp \
 
 # platform/gtk: a change of the colour scheme that overtakes the first answer.
 mutant colour-late-answer platform/gtk/colour_scheme.cpp \
-  'if (!state->changeSeen) state->apply(*scheme);' 'state->apply(*scheme);' '^ColourScheme'
+  'if (!state->changeSeen) state->apply(*scheme);' 'state->apply(*scheme);' '^ColourSchemeTest\.'
 
 # ---------------------------------------------------------------------------
 # The run.
