@@ -158,7 +158,7 @@ if [[ -z $work ]]; then
   work=$(mktemp -d "${TMPDIR:-/tmp}/lumarest-mutants.XXXXXX")
   keep_work=0
 fi
-mkdir -p "$work/tree"
+mkdir -p "$work"
 saved=""    # the file of the copy that holds a mutant, while one is applied
 backup="$work/original"
 
@@ -176,7 +176,11 @@ finish() {
 trap finish EXIT
 trap 'echo "interrupted" >&2; exit 130' INT TERM
 
-rsync -a --delete --exclude=.git --exclude='/build*/' "$source_tree/" "$work/tree/"
+# A fresh copy each run; the files keep their times, so a kept build
+# recompiles only what changed since.
+rm -rf "$work/tree"
+mkdir -p "$work/tree"
+(cd "$source_tree" && tar --exclude=./.git --exclude='./build*' -cf - .) | tar -xf - -C "$work/tree"
 echo "building a copy of the tree in $work ..." >&2
 cmake -S "$work/tree" -B "$work/build" -DLUMAREST_BUILD_BENCH=OFF >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log" >&2; exit 2; }
