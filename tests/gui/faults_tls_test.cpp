@@ -108,8 +108,8 @@ int ThreadCount() {
 // The TLS handshakes ran on GLib's worker threads, which then idle for a
 // while before they end by themselves. They are ended here, while the test
 // still runs: LeakSanitizer's check at exit stops every thread to read its
-// stack, and a worker ending just then made its tracer crash ("Tracer
-// caught signal 11") after a test that had passed.
+// stack, and a worker ending just then can make its tracer crash ("Tracer
+// caught signal 11") after a test that has passed.
 void EndIdleWorkerThreads() {
   const int before = ThreadCount();
   const guint idle = g_thread_pool_get_num_unused_threads();
