@@ -218,7 +218,10 @@ for i in "${!ids[@]}"; do
   saved=$file
   ORIGINAL=${originals[$i]} REPLACEMENT=${replacements[$i]} \
     perl -0777 -pi -e 's/\Q$ENV{ORIGINAL}\E/$ENV{REPLACEMENT}/' "$target"
-  if ! cmake --build "$work/build" -j"$jobs" >"$work/mutant-build.log" 2>&1; then
+  # A mutant that only the unit tests cover needs only their program.
+  build_target=()
+  [[ -z ${tests[$i]} ]] && build_target=(--target unit_tests)
+  if ! cmake --build "$work/build" -j"$jobs" "${build_target[@]}" >"$work/mutant-build.log" 2>&1; then
     echo "$id ($file:$line): the mutant does not build" >&2
     stillborn=$((stillborn + 1))
     restore
