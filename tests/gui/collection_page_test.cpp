@@ -178,6 +178,16 @@ TEST(CollectionPage, DeleteRemovesExactlyTheRowSelectedInTheListBox) {
     ExpectEntries(controls.list_box(OtherList(c.list).list), other);
     EXPECT_EQ(fixture.window().last_error(), "");
   }
+
+  // The list box refuses an index it has no row for, one past the end
+  // included, and keeps its entries.
+  WindowFixture fixture;
+  gtk::ListBoxControl& box = fixture.controls().list_box(kTradeList.list);
+  AddThroughButton(fixture, kTradeList, {"a", "b"});
+  for (const std::int16_t index : {std::int16_t{-2}, std::int16_t{2}}) {
+    EXPECT_THROW(box.RemoveItem(index), platform::PlatformError) << "index " << index;
+  }
+  ExpectEntries(box, {"a", "b"});
 }
 
 // The boxes that each CLEAR empties, and the entry boxes of page 5, which
