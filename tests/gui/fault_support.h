@@ -184,7 +184,7 @@ inline void AnswerPage(SoupServerMessage* msg, guint status, const std::string& 
 }
 
 // The window over the site with its three start pages loaded. A test
-// fixture adds the pages of its faults with AddPage before SetUp runs; they
+// fixture adds the pages of its faults with AddPage before this SetUp runs; they
 // are taken off the server again in TearDown, while the fixture's members
 // that their handlers read are still there.
 class FaultFixture : public ::testing::Test {
@@ -199,8 +199,9 @@ class FaultFixture : public ::testing::Test {
     for (const std::string& path : paths_) soup_server_remove_handler(fixture_.site().soup(), path.c_str());
   }
 
-  void AddPage(const char* path, SoupServerCallback serve) {
-    soup_server_add_handler(fixture_.site().soup(), path, serve, this, nullptr);
+  // Serves path with serve, which gets data (the derived fixture).
+  void AddPage(const char* path, SoupServerCallback serve, gpointer data) {
+    soup_server_add_handler(fixture_.site().soup(), path, serve, data, nullptr);
     paths_.emplace_back(path);
   }
 

@@ -36,9 +36,9 @@ constexpr const char* kPartialPageText = "Only the start of a page";
 class Faults : public FaultFixture {
  protected:
   void SetUp() override {
-    AddPage("/broken", &Faults::ServeBroken);
-    AddPage("/loop", &Faults::ServeLoop);
-    AddPage("/away", &Faults::ServeAway);
+    AddPage("/broken", &Faults::ServeBroken, this);
+    AddPage("/loop", &Faults::ServeLoop, this);
+    AddPage("/away", &Faults::ServeAway, this);
     FaultFixture::SetUp();
   }
 

@@ -14,7 +14,7 @@ namespace {
 class Faults : public FaultFixture {
  protected:
   void SetUp() override {
-    AddPage("/popups", &Faults::ServePopups);
+    AddPage("/popups", &Faults::ServePopups, this);
     FaultFixture::SetUp();
   }
 
