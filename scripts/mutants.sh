@@ -189,6 +189,15 @@ cmake --build "$work/build" -j"$jobs" >"$work/build.log" 2>&1 || { tail -40 "$wo
 # Ids that docs/mutants.md lists as equivalent: rows "| `id` | why |".
 equivalent_ids=$(sed -n 's/^| `\([a-z0-9-]*\)` |.*/\1/p' "$source_tree/docs/mutants.md" 2>/dev/null || true)
 
+# The programs that hold the unit tests and the GUI tests matching regex, as
+# CTest's own test commands name them.
+test_programs() {
+  echo unit_tests
+  [[ -z $1 ]] && return 0
+  (cd "$work/build" && ctest -N -V -L gui -R "$1") |
+    sed -n 's|.*Test command: .*"\([^"]*/tests/gui/\([a-z0-9_]*\)\)".*|\2|p' | sort -u
+}
+
 # The unit tests, then the GUI tests that match regex (if any), each under
 # the time limit; true when all pass.
 run_tests() {
@@ -218,10 +227,9 @@ for i in "${!ids[@]}"; do
   saved=$file
   ORIGINAL=${originals[$i]} REPLACEMENT=${replacements[$i]} \
     perl -0777 -pi -e 's/\Q$ENV{ORIGINAL}\E/$ENV{REPLACEMENT}/' "$target"
-  # A mutant that only the unit tests cover needs only their program.
-  build_target=()
-  [[ -z ${tests[$i]} ]] && build_target=(--target unit_tests)
-  if ! cmake --build "$work/build" -j"$jobs" "${build_target[@]}" >"$work/mutant-build.log" 2>&1; then
+  # Only the programs of the tests that run are built for a mutant.
+  mapfile -t build_targets < <(test_programs "${tests[$i]}")
+  if ! cmake --build "$work/build" -j"$jobs" --target "${build_targets[@]}" >"$work/mutant-build.log" 2>&1; then
     echo "$id ($file:$line): the mutant does not build" >&2
     stillborn=$((stillborn + 1))
     restore
