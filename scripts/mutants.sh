@@ -24,8 +24,8 @@
 # MUTANTS_WORK=dir keeps the copy and its build in dir, so that a second run
 # builds only what changed; by default a temporary folder is used and
 # removed at the end. MUTANTS_TIMEOUT is the time limit of one test run in
-# seconds (default 600). Not part of CI: a whole run takes about half an
-# hour.
+# seconds (default 600); MUTANTS_JOBS the build's parallel jobs (default
+# 6). Not part of CI: a whole run takes about 40 minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_tree=$(pwd)
