@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace lumarest::layout;
   const ResizeAssignments out = ResizeLayout(width, height);
   for (const SizeAssignment& a : out) Require(a.value >= 0.0f);  // false for NaN too
-  for (int i = 1; i < kBrowserCount; ++i) {
+  for (int i = 1; i < lumarest::platform::kBrowserCount; ++i) {
     Require(out[2 * i].value == out[0].value);
     Require(out[2 * i + 1].value == out[1].value);
   }

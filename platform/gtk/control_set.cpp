@@ -84,7 +84,7 @@ ControlSet::~ControlSet() {
 }
 
 PlacedLayout& ControlSet::parent_layout(const ControlDescription& control) {
-  if (control.parent == "Form1") return form_;
+  if (control.parent == main_window::Form1Description().name) return form_;
   if (control.parent == "SSTab1") return tabs_->page(control.page);
   const auto frame = frames_.find(control.parent);
   if (frame == frames_.end()) throw std::logic_error("unknown parent " + std::string(control.parent));
@@ -187,7 +187,7 @@ Gtk::Widget& ControlSet::make(const ControlDescription& control) {
       return *box;
     }
     case ControlKind::TabControl: {
-      std::array<std::string, kTabPages> captions;
+      std::array<std::string, kTabPageCount> captions;
       const auto& design = main_window::SSTab1Description().captions;
       std::copy(design.begin(), design.end(), captions.begin());
       tabs_ = std::make_unique<TabControlWidget>(parent_layout(control), captions);
@@ -285,8 +285,13 @@ std::string WindowStyleSheet() {
          "border-width: 0; }\n";
   const main_window::HeadingFont& heading = main_window::HeadingFontDescription();
   css << ".lumarest-heading { font-family: \"" << heading.family << "\", " << heading.fallbackFamily
-      << "; font-size: " << heading.points << "pt; font-weight: normal; font-style: normal; color: "
-      << CssColour(heading.colour) << "; }\n";
+      << "; font-size: " << heading.points << "pt; font-weight: " << (heading.bold ? "bold" : "normal")
+      << "; font-style: " << (heading.italic ? "italic" : "normal") << "; text-decoration-line: "
+      << (heading.underline && heading.strikethrough ? "underline line-through"
+          : heading.underline                        ? "underline"
+          : heading.strikethrough                    ? "line-through"
+                                                     : "none")
+      << "; color: " << CssColour(heading.colour) << "; }\n";
   for (const ControlDescription& control : main_window::Form1Controls()) {
     const std::string id = "#" + WidgetName(control);
     if (control.background) {

@@ -22,8 +22,8 @@ StatusBarControl::StatusBarControl() {
 namespace {
 
 // At most this many bytes of a text are laid out in the panel, which shows
-// one line anyway; laying out a whole 1 MB link address kept the window
-// busy for seconds.
+// one line anyway: laying out the whole of a very long text, such as a 1 MB
+// link address, takes seconds, and the window would not answer meanwhile.
 constexpr std::size_t kShownBytes = 4096;
 
 // The start and the end of a long text around an ellipsis, cut between

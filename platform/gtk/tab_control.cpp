@@ -6,12 +6,12 @@
 namespace lumarest::gtk {
 
 TabControlWidget::TabControlWidget(PlacedLayout& parent,
-                                   const std::array<std::string, kTabPages>& captions)
+                                   const std::array<std::string, kTabPageCount>& captions)
     : PlacedSize(parent) {
   placed(notebook_);
   notebook_.add_css_class("lumarest-sstab");
   notebook_.set_scrollable(true);
-  for (std::size_t i = 0; i < kTabPages; ++i) {
+  for (std::size_t i = 0; i < kTabPageCount; ++i) {
     PlacedLayout& page = Managed<PlacedLayout>();
     pages_[i] = &page;
     tabLabels_[i] = &Managed<Gtk::Label>(captions[i]);
@@ -29,7 +29,7 @@ void TabControlWidget::name_tab(std::size_t page) {
 }
 
 void TabControlWidget::check_page(std::int16_t page) const {
-  if (page < 0 || page >= kTabPages) {
+  if (page < 0 || page >= kTabPageCount) {
     throw platform::PlatformError("SSTab1 has no page " + std::to_string(page));
   }
 }

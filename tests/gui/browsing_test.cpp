@@ -112,49 +112,6 @@ class Browsing : public ::testing::Test {
   WindowFixture fixture;
 };
 
-// A page of the site that never answers: the request is held until this
-// object goes. A paused request does not watch its connection, so a client
-// that gives up is noticed only when the request is let go.
-class HangingPage {
- public:
-  HangingPage(SoupServer* server, const char* path) : server_(server), path_(path) {
-    soup_server_add_handler(server_, path_.c_str(), &HangingPage::Hold, this, nullptr);
-  }
-  ~HangingPage() {
-    soup_server_remove_handler(server_, path_.c_str());
-    for (SoupServerMessage* message : held_) {
-      g_signal_handlers_disconnect_by_data(message, this);
-      // A request whose client is still there gets an empty answer, so
-      // that no connection is left waiting on a handler that is gone.
-      if (!IsGone(message)) {
-        soup_server_message_set_status(message, SOUP_STATUS_NO_CONTENT, nullptr);
-        soup_server_message_unpause(message);
-      }
-      g_object_unref(message);
-    }
-  }
-  HangingPage(const HangingPage&) = delete;
-  HangingPage& operator=(const HangingPage&) = delete;
-
- private:
-  static bool IsGone(SoupServerMessage* message) {
-    return g_object_get_data(G_OBJECT(message), "lumarest-test-gone") != nullptr;
-  }
-  static void Hold(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer data) {
-    auto* self = static_cast<HangingPage*>(data);
-    soup_server_message_pause(message);
-    self->held_.push_back(SOUP_SERVER_MESSAGE(g_object_ref(message)));
-    g_signal_connect(message, "disconnected", G_CALLBACK(+[](SoupServerMessage* m, gpointer) {
-                       g_object_set_data(G_OBJECT(m), "lumarest-test-gone", GINT_TO_POINTER(1));
-                     }),
-                     self);
-  }
-
-  SoupServer* server_;
-  std::string path_;
-  std::vector<SoupServerMessage*> held_;
-};
-
 // ---------------------------------------------------------------------------
 // Toolbar
 
@@ -312,6 +269,7 @@ TEST_F(Browsing, EnterAndGoLoadTheBoxTextInTheActiveViewOnly) {
       {1, "shift+Return", hostAndPort + "/tv.htm", "/tv.htm"},  // no scheme: http
       {2, "ctrl+Return", Address("/film-wager.htm"), "/film-wager.htm"},
       {0, "alt+Return", Address("/show-quarry.htm"), "/show-quarry.htm"},
+      {1, "KP_Enter", Address("/film-wager.htm"), "/film-wager.htm"},
       {1, "Go", hostAndPort + "/film-brask.htm", "/film-brask.htm"},
       {2, "Go", Address("/about.htm"), "/about.htm"},
   };

@@ -116,6 +116,8 @@ TEST(CollectionPage, AddPutsTheEntryBoxTextAtItsSortedPlace) {
       // The order ignores case: in a plain byte order "B" would come first.
       {kWishList, {"B", "a"}, {"a", "B"}},
       {kTradeList, {"b", "A", "c"}, {"A", "b", "c"}},
+      // Entries equal but for case keep the order they were added in.
+      {kWishList, {"b", "a", "B"}, {"a", "b", "B"}},
       // An empty box adds an empty entry, which sorts before every text.
       {kWishList, {"b", ""}, {"", "b"}},
       // The whole text is one entry: not trimmed, line breaks kept.
@@ -176,6 +178,16 @@ TEST(CollectionPage, DeleteRemovesExactlyTheRowSelectedInTheListBox) {
     ExpectEntries(controls.list_box(OtherList(c.list).list), other);
     EXPECT_EQ(fixture.window().last_error(), "");
   }
+
+  // The list box refuses an index it has no row for, one past the end
+  // included, and keeps its entries.
+  WindowFixture fixture;
+  gtk::ListBoxControl& box = fixture.controls().list_box(kTradeList.list);
+  AddThroughButton(fixture, kTradeList, {"a", "b"});
+  for (const std::int16_t index : {std::int16_t{-2}, std::int16_t{2}}) {
+    EXPECT_THROW(box.RemoveItem(index), platform::PlatformError) << "index " << index;
+  }
+  ExpectEntries(box, {"a", "b"});
 }
 
 // The boxes that each CLEAR empties, and the entry boxes of page 5, which

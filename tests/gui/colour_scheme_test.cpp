@@ -138,6 +138,15 @@ class FakePortal {
   // The methods asked, in order.
   const std::vector<std::string>& calls() const { return calls_; }
 
+  // From now on questions for color-scheme wait for Release().
+  void Hold() { holding_ = true; }
+  void Release() {
+    holding_ = false;
+    for (const auto& [invocation, method] : held_) Reply(invocation, method.c_str());
+    held_.clear();
+    g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
+  }
+
   // Signals SettingChanged; value in GVariant text format.
   void Change(const char* space, const char* key, const char* value) {
     GVariant* parsed = g_variant_parse(nullptr, value, nullptr, nullptr, nullptr);
@@ -163,11 +172,19 @@ class FakePortal {
                                                  "Requested setting not found");
       return;
     }
-    if (!self->answer_.error.empty()) {
-      g_dbus_method_invocation_return_dbus_error(invocation, self->answer_.error.c_str(), "Refused");
+    if (self->holding_) {
+      self->held_.emplace_back(invocation, method);
       return;
     }
-    GVariant* value = g_variant_parse(nullptr, self->answer_.type.c_str(), nullptr, nullptr, nullptr);
+    self->Reply(invocation, method);
+  }
+
+  void Reply(GDBusMethodInvocation* invocation, const char* method) {
+    if (!answer_.error.empty()) {
+      g_dbus_method_invocation_return_dbus_error(invocation, answer_.error.c_str(), "Refused");
+      return;
+    }
+    GVariant* value = g_variant_parse(nullptr, answer_.type.c_str(), nullptr, nullptr, nullptr);
     if (std::string(method) == "Read") value = g_variant_new_variant(value);
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
   }
@@ -179,6 +196,8 @@ class FakePortal {
   GDBusConnection* connection_ = nullptr;
   guint object_ = 0;
   std::vector<std::string> calls_;
+  bool holding_ = false;
+  std::vector<std::pair<GDBusMethodInvocation*, std::string>> held_;
 };
 
 // Counts the SettingChanged signals that reach this process on the
@@ -343,6 +362,26 @@ TEST_F(ColourSchemeTest, FollowsChangesWhileTheWindowRuns) {
     EXPECT_EQ(PreferDark(), step.dark);
     ExpectDrawn(fixture, step.dark ? Style::Dark : Style::Light);
   }
+}
+
+// A change signalled while the first question is still unanswered is newer
+// than the answer that comes after it: the change stands.
+TEST_F(ColourSchemeTest, AChangeBeforeTheFirstAnswerOutranksThatAnswer) {
+  FakePortal portal(true, {"uint32 2", ""});
+  ASSERT_TRUE(portal.ready());
+  portal.Hold();
+  WindowFixture fixture;
+  ASSERT_TRUE(WaitFor([&] { return !portal.calls().empty(); }, 30s)) << "the portal was never asked";
+  ASSERT_FALSE(fixture.window().colour_scheme().answered());
+  SignalCount signals;
+  portal.Change(kAppearance, kColourScheme, "uint32 1");
+  ASSERT_TRUE(signals.WaitFor(1));
+  ASSERT_TRUE(PreferDark());
+  portal.Release();  // the older answer, prefer light, comes in now
+  ASSERT_TRUE(WaitForAnswer(fixture));
+  Settle();
+  EXPECT_TRUE(PreferDark());
+  ExpectDrawn(fixture, Style::Dark);
 }
 
 // ---- nothing to follow ----

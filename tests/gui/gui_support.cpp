@@ -203,10 +203,16 @@ std::string ClosedPortAddress() {
 }
 
 WindowFixture::WindowFixture(bool siteUp) : site_(std::make_unique<site::SiteServer>(0)) {
-  const std::string base = siteUp ? site_->base_address() : ClosedPortAddress();
-  window_ = new gtk::Form1Window(base);
+  base_ = siteUp ? site_->base_address() : ClosedPortAddress();
+  window_ = new gtk::Form1Window(base_);
+  Show();
+}
+
+WindowFixture::WindowFixture(const std::string& base) : base_(base), window_(new gtk::Form1Window(base)) {}
+
+bool WindowFixture::Show() {
   window_->present();
-  WaitFor([this] { return window_->get_mapped(); });
+  return WaitFor([this] { return window_->get_mapped(); });
 }
 
 WindowFixture::~WindowFixture() {
@@ -221,7 +227,7 @@ std::string WindowFixture::uri(int index) {
 }
 
 bool WindowFixture::WaitForPage(int index, const std::string& path, std::chrono::milliseconds timeout) {
-  const std::string want = site_->base_address() + path;
+  const std::string want = base_ + path;
   if (WaitFor([&] { return uri(index) == want && !webkit_web_view_is_loading(view(index)); }, timeout)) return true;
   // Say what the views and the site were doing, for the failure report.
   std::string state;
@@ -229,8 +235,10 @@ bool WindowFixture::WaitForPage(int index, const std::string& path, std::chrono:
     state += "view " + std::to_string(i) + ": '" + uri(i) + "'" +
              (webkit_web_view_is_loading(view(i)) ? " loading" : "") + "; ";
   }
-  state += "site was asked for:";
-  for (const std::string& asked : site_->requested_paths()) state += " " + asked;
+  if (site_ != nullptr) {
+    state += "site was asked for:";
+    for (const std::string& asked : site_->requested_paths()) state += " " + asked;
+  }
   ADD_FAILURE() << "view " << index << " did not load " << want << ". " << state;
   return false;
 }
@@ -245,8 +253,59 @@ bool WindowFixture::WaitUntilIdle(std::chrono::milliseconds timeout) {
 }
 
 int WindowFixture::Requests(const std::string& path) const {
+  if (site_ == nullptr) {
+    ADD_FAILURE() << "this window's site is not the fixture's";
+    return 0;
+  }
   const auto paths = site_->requested_paths();
   return static_cast<int>(std::count(paths.begin(), paths.end(), path));
+}
+
+std::string Title(WebKitWebView* view) {
+  const char* title = webkit_web_view_get_title(view);
+  return title != nullptr ? title : "";
+}
+
+bool WaitForTitle(WebKitWebView* view, const std::string& title) {
+  return WaitFor([&] { return Title(view) == title; }, 10s);
+}
+
+std::optional<std::string> PageText(WebKitWebView* view) {
+  return RunScript(view, "document.body ? document.body.innerText : ''");
+}
+
+namespace {
+
+constexpr const char* kGoneKey = "lumarest-test-gone";
+
+bool IsGone(SoupServerMessage* message) { return g_object_get_data(G_OBJECT(message), kGoneKey) != nullptr; }
+
+}  // namespace
+
+HangingPage::HangingPage(SoupServer* server, const char* path) : server_(server), path_(path) {
+  soup_server_add_handler(server_, path_.c_str(), &HangingPage::Hold, this, nullptr);
+}
+
+HangingPage::~HangingPage() {
+  soup_server_remove_handler(server_, path_.c_str());
+  for (SoupServerMessage* message : held_) {
+    g_signal_handlers_disconnect_by_data(message, this);
+    if (!IsGone(message)) {
+      soup_server_message_set_status(message, SOUP_STATUS_NO_CONTENT, nullptr);
+      soup_server_message_unpause(message);
+    }
+    g_object_unref(message);
+  }
+}
+
+void HangingPage::Hold(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer data) {
+  auto* self = static_cast<HangingPage*>(data);
+  soup_server_message_pause(message);
+  self->held_.push_back(SOUP_SERVER_MESSAGE(g_object_ref(message)));
+  g_signal_connect(message, "disconnected", G_CALLBACK(+[](SoupServerMessage* m, gpointer) {
+                     g_object_set_data(G_OBJECT(m), kGoneKey, GINT_TO_POINTER(1));
+                   }),
+                   self);
 }
 
 }  // namespace lumarest::testing

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <gtkmm.h>
+#include <libsoup/soup.h>
 #include <webkit/webkit.h>
 
 #include "lumarest/gtk/form1_window.h"
@@ -27,13 +28,21 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 // Runs the main loop until nothing is pending (bounded).
 void Settle();
 
-// A window over a fresh loopback site, shown and with its start pages
-// loaded (or failed).
+// A window over a fresh loopback site (or over a closed port, when siteUp
+// is false), shown at once; its start pages load as the main loop runs.
 class WindowFixture {
  public:
   explicit WindowFixture(bool siteUp = true);
+  // A window over the site at base, which the fixture does not serve, not
+  // yet shown: a test can watch the views before the main loop runs.
+  explicit WindowFixture(const std::string& base);
   ~WindowFixture();
+  WindowFixture(const WindowFixture&) = delete;
+  WindowFixture& operator=(const WindowFixture&) = delete;
 
+  // Shows the window and waits until it is mapped.
+  bool Show();
+  // The site the fixture serves; only for the first constructor.
   site::SiteServer& site() { return *site_; }
   gtk::Form1Window& window() { return *window_; }
   gtk::ControlSet& controls() { return window_->controls(); }
@@ -51,7 +60,39 @@ class WindowFixture {
 
  private:
   std::unique_ptr<site::SiteServer> site_;
+  std::string base_;  // the address of the site the views show
   gtk::Form1Window* window_ = nullptr;
+};
+
+// The title of the page view shows, or "" while it has none.
+std::string Title(WebKitWebView* view);
+
+// Waits until view shows a page of that title: the engine reports the title
+// apart from the load, sometimes after the load has finished.
+bool WaitForTitle(WebKitWebView* view, const std::string& title);
+
+// The text of the page view shows (its body's innerText), or nothing when
+// the page did not answer.
+std::optional<std::string> PageText(WebKitWebView* view);
+
+// A page of a server that never answers: each request is held until this
+// object goes, and then gets an empty answer if its client is still there,
+// so that no connection is left waiting on a handler that is gone. A paused
+// request does not watch its connection, so a client that gives up is
+// noticed only when the request is let go.
+class HangingPage {
+ public:
+  HangingPage(SoupServer* server, const char* path);
+  ~HangingPage();
+  HangingPage(const HangingPage&) = delete;
+  HangingPage& operator=(const HangingPage&) = delete;
+
+ private:
+  static void Hold(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer data);
+
+  SoupServer* server_;
+  std::string path_;
+  std::vector<SoupServerMessage*> held_;
 };
 
 // Resizes a shown toplevel as a user dragging its border would: through the

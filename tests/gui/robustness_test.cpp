@@ -8,7 +8,7 @@
 #include "gui_support.h"
 #include "log_watch.h"
 #include "lumarest/browse/address_rule.h"
-#include "lumarest/layout/resize_rule.h"
+#include "lumarest/main_window/form1.h"
 
 namespace lumarest::testing {
 namespace {
@@ -116,24 +116,48 @@ TEST(Robustness, BurstsOfCommandsAndEventsLeaveTheWindowConsistent) {
   EXPECT_TRUE(fixture.WaitForPage(1, "/om.htm"));
 }
 
+// A form whose size the test sets, for running the resize handler over the
+// real controls at sizes the X server would take long to go through.
+class SweptForm : public platform::FormWindow {
+ public:
+  float Width() const override { return width; }
+  float Height() const override { return height; }
+  float width = 0, height = 0;
+};
+
 TEST(Robustness, ASweepOverWindowSizesRaisesNoWarning) {
   WindowFixture fixture;
-  gtk::ControlSet& controls = fixture.controls();
   gtk::PlacedLayout& client = fixture.window().client();
   const int warningsBefore = LoggedWarnings();
+  // The window has had its first layout, so that laying the client out
+  // again at its design size raises no Resize of the window's own.
+  ASSERT_TRUE(WaitFor([&] { return client.get_width() > 0 && client.get_height() > 0; }));
   const Gtk::Allocation design(0, 0, client.get_width(), client.get_height());
 
-  // Every size the rule can produce for heights 0..3000 and widths
-  // 0..20000 twips is applied to the real controls and laid out.
+  // The window's own Resize handler, over its real controls, for every
+  // form size of heights 0..3000 and widths 0..20000 twips; each result
+  // is laid out.
+  SweptForm form;
+  const main_window::Form1Ports ports = fixture.window().form_ports();
+  main_window::Form1 handlers(main_window::Form1Ports{.form = form,
+                                                      .SSTab1 = ports.SSTab1,
+                                                      .WebBrowser1 = ports.WebBrowser1,
+                                                      .Combo1 = ports.Combo1,
+                                                      .StatusBar1 = ports.StatusBar1,
+                                                      .collection = ports.collection},
+                              fixture.site().base_address());
+  gtk::PlacedLayout& tabPage = fixture.controls().SSTab1().page(0);
   const auto apply = [&](float width, float height) {
-    for (const layout::SizeAssignment& a : layout::ResizeLayout(width, height)) {
-      platform::Sizable& target = a.control == layout::SizedControl::SSTab1
-                                      ? static_cast<platform::Sizable&>(controls.SSTab1())
-                                      : controls.browser(a.index);
-      a.property == layout::SizeProperty::Width ? target.SetWidth(a.value) : target.SetHeight(a.value);
-    }
+    form.width = width;
+    form.height = height;
+    handlers.Form_Resize();
     client.size_allocate(design, -1);
   };
+  // The handler reached the controls: the first view has the rule's size.
+  apply(13425, 9000);
+  const auto first = tabPage.child_rect(fixture.controls().browser(0).widget());
+  EXPECT_EQ(first[2], 13425 - 650);
+  EXPECT_EQ(first[3], 9000 - 2150);
   for (int height = 0; height <= 3000; height += 5) {
     for (float width : {0.0f, 449.0f, 649.0f, 13425.0f, 20000.0f}) apply(width, static_cast<float>(height));
   }

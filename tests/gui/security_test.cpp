@@ -59,11 +59,6 @@ std::vector<int> WebProcesses() {
   return found;
 }
 
-std::string Title(WebKitWebView* view) {
-  const char* title = webkit_web_view_get_title(view);
-  return title != nullptr ? title : "";
-}
-
 TEST(Security, WebContentRunsInTheSandboxAndTlsErrorsAreNeverIgnored) {
   WindowFixture fixture;
   ASSERT_TRUE(fixture.WaitForPage(0, "/"));

@@ -106,7 +106,7 @@ TEST_F(Browsing, EnterWithAnyModifierNavigatesToTheBoxTextUnchanged) {
       tabs.selected = 1;
       std::int16_t keyCode = kEnterKeyCode, shiftMask = shift;
       AddressBoxKeyDown(controls, keyCode, shiftMask);
-      EXPECT_EQ(journal, Journal{std::string("WebBrowser1(1).Navigate(") + text + ")"});
+      EXPECT_EQ(journal, (Journal{"Combo1.Text", std::string("WebBrowser1(1).Navigate(") + text + ")"}));
       EXPECT_EQ(keyCode, kEnterKeyCode);  // the box goes on with its own handling
       EXPECT_EQ(shiftMask, shift);
     }
@@ -126,12 +126,12 @@ TEST_F(Browsing, GoNavigatesTheActiveBrowserAndAnUnreadableBoxIsSilent) {
   combo.text = " typed ";
   tabs.selected = 2;
   GoButtonClick(controls);
-  EXPECT_EQ(journal, Journal{"WebBrowser1(2).Navigate( typed )"});
+  EXPECT_EQ(journal, (Journal{"Combo1.Text", "WebBrowser1(2).Navigate( typed )"}));
 
   journal.clear();
   combo.failing = true;
   EXPECT_NO_THROW(GoButtonClick(controls));
-  EXPECT_TRUE(journal.empty());
+  EXPECT_EQ(journal, Journal{"Combo1.Text"});  // nothing navigates
 }
 
 TEST_F(Browsing, StatusTextOfAnyBrowserReachesThePanelWhileABrowserIsActive) {

@@ -1,10 +1,8 @@
 // Hand-written fakes of the ports the collection-page buttons reach: a
-// sorted list box and a text box. Every call, reads included, is written to
-// one shared journal, so a test sees exactly which controls a handler
-// touched and in which order.
-//
-// The fakes live in their own namespace so that they never collide with the
-// browsing fakes of fakes.h, which use some of the same class names.
+// sorted list box (the text box is fakes.h's), and the browsing side of the
+// window, which those buttons must not touch. Every call, reads included,
+// is written to one shared journal, so a test sees exactly which controls a
+// handler touched and in which order.
 #pragma once
 
 #include <algorithm>
@@ -13,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "fakes.h"
 #include "lumarest/platform/ports.h"
 
 namespace lumarest::collection_testing {
 
-using Journal = std::vector<std::string>;
+using testing::FakeTextBox;
+using testing::Journal;
 
 // The case-insensitive order a sorted list box keeps. The empty string
 // comes before every string with text.
@@ -64,31 +64,6 @@ class FakeListBox : public platform::ListBox {
     if (failOn == operation) throw platform::PlatformError(name_ + "." + call + " failed");
   }
 
-  Journal& journal_;
-  std::string name_;
-};
-
-class FakeTextBox : public platform::TextBox {
- public:
-  FakeTextBox(Journal& journal, std::string name, std::string initial = {})
-      : text(std::move(initial)), journal_(journal), name_(std::move(name)) {}
-
-  std::string Text() const override {
-    journal_.push_back(name_ + ".Text");
-    if (failing) throw platform::PlatformError(name_ + " unreadable");
-    return text;
-  }
-
-  void SetText(const std::string& value) override {
-    journal_.push_back(name_ + ".Text=" + value);
-    if (failing) throw platform::PlatformError(name_ + " refused its text");
-    text = value;
-  }
-
-  std::string text;
-  bool failing = false;  // every call throws PlatformError
-
- private:
   Journal& journal_;
   std::string name_;
 };

@@ -88,27 +88,33 @@ class FakeBrowserArray : public platform::BrowserArray {
       : elements{FakeBrowser(journal, 0), FakeBrowser(journal, 1), FakeBrowser(journal, 2),
                  FakeBrowser(journal, 3), FakeBrowser(journal, 4)} {}
   platform::Browser& Item(std::int16_t index) override {
-    if (index < 0 || index >= 5 || index == missing) throw platform::PlatformError("no element");
+    if (index < 0 || index >= platform::kBrowserCount || index == missing) {
+      throw platform::PlatformError("no element");
+    }
     return elements[static_cast<std::size_t>(index)];
   }
-  std::array<FakeBrowser, 5> elements;
+  std::array<FakeBrowser, platform::kBrowserCount> elements;
   int missing = -1;
 };
 
+// A text box or the address box. Reads are journalled too, so a test sees
+// when a handler looked at a box it had no business reading.
 class FakeTextBox : public platform::TextBox {
  public:
-  FakeTextBox(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+  FakeTextBox(Journal& journal, std::string name, std::string initial = {})
+      : text(std::move(initial)), journal_(journal), name_(std::move(name)) {}
   std::string Text() const override {
-    if (failing) throw platform::PlatformError("unreadable");
+    journal_.push_back(name_ + ".Text");
+    if (failing) throw platform::PlatformError(name_ + " unreadable");
     return text;
   }
   void SetText(const std::string& value) override {
     journal_.push_back(name_ + ".Text=" + value);
-    if (failing) throw platform::PlatformError("refused");
+    if (failing) throw platform::PlatformError(name_ + " refused its text");
     text = value;
   }
   std::string text;
-  bool failing = false;
+  bool failing = false;  // every call throws PlatformError
 
  private:
   Journal& journal_;

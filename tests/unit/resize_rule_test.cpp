@@ -19,6 +19,7 @@ constexpr Case kCases[] = {
     {4000, 1500, 4000, 1500, 4000, 1500},       // exactly 1500: passed through
     {2400, 420, 2400, 420, 2400, 420},          // below 1500: passed through
     {650, 2150, 0, 0, 200, 600},                // margins reach zero exactly
+    {651, 2151, 1, 1, 201, 601},                // one twip above: kept, not clamped
     {12000, 9000.5f, 11350, 6850.5f, 11550, 7450.5f},  // no rounding
     {12000, 1500.5f, 11350, 0, 11550, 0},       // just above: heights clamp at zero
     {12000, 1549, 11350, 0, 11550, 0},
@@ -34,7 +35,7 @@ TEST(ResizeRule, GivesTheFiveBrowsersAndTheTabControlTheirSizes) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << "form " << c.width << " x " << c.height);
     const ResizeAssignments out = ResizeLayout(c.width, c.height);
-    for (int i = 0; i < kBrowserCount; ++i) {
+    for (int i = 0; i < platform::kBrowserCount; ++i) {
       EXPECT_EQ(out[2 * i].value, c.browserHeight);
       EXPECT_EQ(out[2 * i + 1].value, c.browserWidth);
     }
@@ -45,7 +46,7 @@ TEST(ResizeRule, GivesTheFiveBrowsersAndTheTabControlTheirSizes) {
 
 TEST(ResizeRule, AssignsInTheFixedOrder) {
   const ResizeAssignments out = ResizeLayout(12000, 9000);
-  for (std::int16_t i = 0; i < kBrowserCount; ++i) {
+  for (std::int16_t i = 0; i < platform::kBrowserCount; ++i) {
     EXPECT_EQ(out[2 * i], (SizeAssignment{SizedControl::WebBrowser1, i, SizeProperty::Height, 6850}));
     EXPECT_EQ(out[2 * i + 1], (SizeAssignment{SizedControl::WebBrowser1, i, SizeProperty::Width, 11350}));
   }

@@ -30,7 +30,7 @@ ResizeAssignments ResizeLayout(float formWidth, float formHeight) {
 
   ResizeAssignments out{};
   std::size_t n = 0;
-  for (std::int16_t i = 0; i < kBrowserCount; ++i) {
+  for (std::int16_t i = 0; i < platform::kBrowserCount; ++i) {
     out[n++] = {SizedControl::WebBrowser1, i, SizeProperty::Height, browserHeight};
     out[n++] = {SizedControl::WebBrowser1, i, SizeProperty::Width, browserWidth};
   }

@@ -35,27 +35,27 @@ constexpr std::string_view kRarities[] = {
 // The price list of page 6. Each width is stored in hundredths of a
 // millimetre; the twips beside it are what the list view shows.
 constexpr ListViewColumn kPriceColumns[] = {
-    {.header = "CARD NAME", .widthHmm = 7832, .widthTwips = 4440},
-    {.header = "Ebay Starting Bid", .widthHmm = 2716, .widthTwips = 1540},
-    {.header = "Ebay Ending Bid", .widthHmm = 2716, .widthTwips = 1540},
-    {.header = "Bizrate Price", .widthHmm = 2187, .widthTwips = 1240},
-    {.header = "Yugioh etc.", .widthHmm = 2187, .widthTwips = 1240},
-    {.header = "BECKETT", .widthHmm = 2187, .widthTwips = 1240},
-    {.header = "MY PRICE", .widthHmm = 2187, .widthTwips = 1240},
+    {.header = "CARD NAME", .widthTwips = 4440},
+    {.header = "Ebay Starting Bid", .widthTwips = 1540},
+    {.header = "Ebay Ending Bid", .widthTwips = 1540},
+    {.header = "Bizrate Price", .widthTwips = 1240},
+    {.header = "Yugioh etc.", .widthTwips = 1240},
+    {.header = "BECKETT", .widthTwips = 1240},
+    {.header = "MY PRICE", .widthTwips = 1240},
 };
 
 // The collection list of page 7. The last column has no header and is only
 // a sliver wide.
 constexpr ListViewColumn kCollectionColumns[] = {
-    {.header = "Card Name", .widthHmm = 4411, .widthTwips = 2501},
-    {.header = "Card#", .widthHmm = 1657, .widthTwips = 939},
-    {.header = "Quantity", .widthHmm = 1482, .widthTwips = 840},
-    {.header = "Edition", .widthHmm = 1658, .widthTwips = 940},
-    {.header = "Condition", .widthHmm = 1658, .widthTwips = 940},
-    {.header = "Card Type", .widthHmm = 2540, .widthTwips = 1440},
-    {.header = "Card Value", .widthHmm = 1834, .widthTwips = 1040},
-    {.header = "Total Value", .widthHmm = 1834, .widthTwips = 1040},
-    {.header = "", .widthHmm = 71, .widthTwips = 40},
+    {.header = "Card Name", .widthTwips = 2501},
+    {.header = "Card#", .widthTwips = 939},
+    {.header = "Quantity", .widthTwips = 840},
+    {.header = "Edition", .widthTwips = 940},
+    {.header = "Condition", .widthTwips = 940},
+    {.header = "Card Type", .widthTwips = 1440},
+    {.header = "Card Value", .widthTwips = 1040},
+    {.header = "Total Value", .widthTwips = 1040},
+    {.header = "", .widthTwips = 40},
 };
 
 // A standard command button: it shows its caption.
@@ -87,10 +87,10 @@ constexpr ControlDescription kCollectionControls[] = {
     {.kind = ControlKind::Label, .name = "Label10", .index = 1, .parent = "SSTab1", .page = 5,
      .rect = TwipRect{7920, 600, 3255, 495}, .tabOrder = 75, .text = "My Wish List", .headingFont = true},
     {.kind = ControlKind::ListBox, .name = "List1", .parent = "SSTab1", .page = 5,
-     .rect = TwipRect{240, 1200, 5535, 6495}, .tabOrder = 74, .background = kListBackground, .sorted = true,
+     .rect = TwipRect{240, 1200, 5535, 6495}, .tabOrder = 74, .background = kListBackground,
      .labelledBy = ControlRef{"Label7", 1}},
     {.kind = ControlKind::ListBox, .name = "List2", .parent = "SSTab1", .page = 5,
-     .rect = TwipRect{6480, 1200, 6015, 6495}, .tabOrder = 69, .background = kListBackground, .sorted = true,
+     .rect = TwipRect{6480, 1200, 6015, 6495}, .tabOrder = 69, .background = kListBackground,
      .labelledBy = ControlRef{"Label10", 1}},
     {.kind = ControlKind::TextBox, .name = "Text11", .parent = "SSTab1", .page = 5,
      .rect = TwipRect{240, 7800, 5535, 375}, .tabOrder = 73, .background = kEntryBackground, .multiLine = true,
@@ -146,10 +146,9 @@ constexpr ControlDescription kCollectionControls[] = {
     // Text18 is never shown; CLEAR of page 7 still empties it.
     {.kind = ControlKind::TextBox, .name = "Text18", .parent = "SSTab1", .page = 7,
      .rect = TwipRect{2880, 6240, 735, 285}, .tabOrder = 54, .text = "Text18", .visible = false},
-    // The common dialog has a design position only: it has no rectangle and
-    // nothing of it shows while the program runs.
-    {.kind = ControlKind::CommonDialog, .name = "CommonDialog1", .parent = "SSTab1", .page = 7,
-     .placedAt = TwipPoint{3000, 5040}},
+    // The common dialog has no rectangle: nothing of it shows while the
+    // program runs.
+    {.kind = ControlKind::CommonDialog, .name = "CommonDialog1", .parent = "SSTab1", .page = 7},
     Label("Label1", kFrame1, TwipRect{1080, 120, 495, 255}, 46, "NAME"),
     TextBox("Text2", kFrame1, TwipRect{40, 360, 2535, 375}, 32, "Label1"),
     Label("Label2", kFrame1, TwipRect{240, 1200, 615, 255}, 47, "CARD#"),

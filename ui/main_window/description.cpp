@@ -17,16 +17,11 @@ constexpr FormDescription kForm1{
     .clientHeight = 9585,
     .iconName = kAppId,  // the name the desktop file and the installed icons use
     .sizable = true,
-    .menuBar = false,
-    .keyPreview = false,
 };
 
 constexpr TabControlDescription kSSTab1{
-    .tabs = kTabPageCount,
-    .tabsPerRow = kTabPageCount,
     .tabHeightHmm = 520,
     .tabHeightTwips = 295,
-    .selectedPage = 0,
     .captions = {"New Movies", "Older Movies", "TV SHOWS", "", "", "", "", "", ""},
 };
 

@@ -16,13 +16,11 @@
 
 namespace lumarest::browse {
 
-inline constexpr std::int16_t kBrowserCount = 5;
-
 template <typename Body>
 void ApplyToActiveBrowser(const platform::TabControl& SSTab1, platform::BrowserArray& WebBrowser1,
                           Body&& body) {
   bool suppressing = false;
-  for (std::int16_t i = 0; i < kBrowserCount; ++i) {
+  for (std::int16_t i = 0; i < platform::kBrowserCount; ++i) {
     try {
       if (SSTab1.Tab() == i) {
         platform::Browser& active = WebBrowser1.Item(i);

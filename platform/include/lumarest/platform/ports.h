@@ -46,7 +46,11 @@ class Browser : public virtual Sizable {
 inline constexpr std::int32_t OLECMDID_PRINT = 6;
 inline constexpr std::int32_t OLECMDEXECOPT_PROMPTUSER = 1;
 
-// The WebBrowser1 control array: elements 0 to 4, reached by index.
+// The WebBrowser1 control array: elements 0 to kBrowserCount - 1, reached
+// by index. The rule that picks the active browser, the resize rule and the
+// window all count the browsers with this one constant.
+inline constexpr std::int16_t kBrowserCount = 5;
+
 class BrowserArray {
  public:
   virtual ~BrowserArray() = default;

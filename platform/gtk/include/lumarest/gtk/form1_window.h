@@ -45,6 +45,9 @@ class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
   const ColourSchemeFollower& colour_scheme() const { return colourScheme_; }
   // The text of the last unhandled-error message shown, for tests.
   const std::string& last_error() const { return lastError_; }
+  // The ports of the window's controls as its handlers reach them. A test
+  // can run the handlers over them with a form size of its own choosing.
+  main_window::Form1Ports form_ports();
 
  private:
   template <typename Handler>
@@ -55,7 +58,6 @@ class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
   void tell_user(const std::string& headline, const std::string& detail);
   void show_message(const std::string& headline, const std::string& detail, Gtk::MessageType type);
   void connect_handlers();
-  main_window::Form1Ports form_ports();
 
   // Made first: it starts connecting to the session bus before the rest of
   // the window is built, and asks the desktop as soon as the main loop runs.

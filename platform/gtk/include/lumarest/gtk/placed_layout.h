@@ -18,9 +18,11 @@
 
 #include <gtkmm.h>
 
+#include "lumarest/main_window/description.h"
+
 namespace lumarest::gtk {
 
-inline constexpr float kTwipsPerPixel = 15.0f;
+using main_window::kTwipsPerPixel;
 int TwipsToPixels(float twips);
 float PixelsToTwips(int pixels);
 

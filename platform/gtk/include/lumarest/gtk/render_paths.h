@@ -25,8 +25,8 @@ void TakeNonGlPaths();
 
 // Where there is no GPU, scroll bars stay shown instead of fading in and
 // out: on the non-GL paths every frame of that animation repaints a whole
-// view in two processes, which kept the program busy for seconds after
-// each page had loaded. Call once GTK has started.
+// view in two processes, which keeps the program busy for seconds after
+// each page has loaded. Call once GTK has started.
 void ChooseScrollBars();
 
 }  // namespace lumarest::gtk

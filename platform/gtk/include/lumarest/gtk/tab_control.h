@@ -13,15 +13,16 @@
 
 #include "lumarest/gtk/placed_layout.h"
 #include "lumarest/gtk/simple_controls.h"
+#include "lumarest/main_window/description.h"
 #include "lumarest/platform/ports.h"
 
 namespace lumarest::gtk {
 
-inline constexpr int kTabPages = 9;
+using main_window::kTabPageCount;
 
 class TabControlWidget : public platform::TabControl, public PlacedSize {
  public:
-  TabControlWidget(PlacedLayout& parent, const std::array<std::string, kTabPages>& captions);
+  TabControlWidget(PlacedLayout& parent, const std::array<std::string, kTabPageCount>& captions);
 
   Gtk::Notebook& notebook() { return notebook_; }
   PlacedLayout& page(int index) { return *pages_.at(static_cast<std::size_t>(index)); }
@@ -38,8 +39,8 @@ class TabControlWidget : public platform::TabControl, public PlacedSize {
   void name_tab(std::size_t page);
 
   Gtk::Notebook& notebook_ = Managed<Gtk::Notebook>();
-  std::array<PlacedLayout*, kTabPages> pages_{};
-  std::array<Gtk::Label*, kTabPages> tabLabels_{};
+  std::array<PlacedLayout*, kTabPageCount> pages_{};
+  std::array<Gtk::Label*, kTabPageCount> tabLabels_{};
 };
 
 }  // namespace lumarest::gtk

@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 
+#include "lumarest/platform/ports.h"
+
 namespace lumarest::layout {
 
 enum class SizedControl : std::uint8_t { WebBrowser1, SSTab1 };
@@ -26,8 +28,7 @@ struct SizeAssignment {
   friend bool operator==(const SizeAssignment&, const SizeAssignment&) = default;
 };
 
-inline constexpr int kBrowserCount = 5;
-inline constexpr int kAssignmentCount = 2 * kBrowserCount + 2;
+inline constexpr int kAssignmentCount = 2 * platform::kBrowserCount + 2;
 
 using ResizeAssignments = std::array<SizeAssignment, kAssignmentCount>;
 

@@ -23,7 +23,7 @@ enum class ControlKind : std::uint8_t {
   DropDownCombo,    // combo box with an edit field
   DropDownList,     // combo box that accepts no typing
   TextBox,
-  ListBox,
+  ListBox,          // keeps its items sorted, as every list box of the window does
   Label,
   Frame,
   PictureBox,
@@ -44,16 +44,9 @@ struct TwipRect {
   friend bool operator==(const TwipRect&, const TwipRect&) = default;
 };
 
-struct TwipPoint {
-  int left, top;
-  friend bool operator==(const TwipPoint&, const TwipPoint&) = default;
-};
-
-// A column of a list view in report view. The width is held in hundredths
-// of a millimetre, as the list view stores it, with its value in twips.
+// A column of a list view in report view, with its fixed width.
 struct ListViewColumn {
   std::string_view header;
-  int widthHmm;
   int widthTwips;
 };
 
@@ -83,10 +76,8 @@ struct ControlDescription {
   bool headingFont = false;
   bool visible = true;
   bool multiLine = false;
-  bool sorted = false;
   std::span<const std::string_view> items;     // items of a combo box
   std::span<const ListViewColumn> columns;     // columns of a list view
-  std::optional<TwipPoint> placedAt;           // design position without a rectangle
   // For screen readers: the name of a control that shows no text of its
   // own, or the label that names a box placed beside it.
   std::string_view accessibleName;
@@ -95,14 +86,12 @@ struct ControlDescription {
 
 // The form's own settings.
 struct FormDescription {
-  std::string_view name;
+  std::string_view name;  // the parent of the controls placed on the form itself
   std::string_view caption;
   int clientWidth;   // twips
   int clientHeight;  // twips
   std::string_view iconName;
   bool sizable;
-  bool menuBar;
-  bool keyPreview;
 };
 
 // The four heading labels share one font.
@@ -116,13 +105,11 @@ struct HeadingFont {
 
 inline constexpr int kTabPageCount = 9;
 
-// SSTab1's own settings.
+// SSTab1's own settings. It has kTabPageCount pages in one row of tabs and
+// opens on page 0, as a notebook does.
 struct TabControlDescription {
-  int tabs;
-  int tabsPerRow;
   int tabHeightHmm;
   int tabHeightTwips;
-  int selectedPage;
   std::array<std::string_view, kTabPageCount> captions;
 };
 
