@@ -12,6 +12,8 @@ Figures of one run (all times from the moment the program is started):
     started              (its start time in /proc, in 10 ms steps)
   first page requested   the fixture site receives the first start page request
   first page loaded      the first start page's load event (its beacon arrives)
+  Home page loaded       the load event of "/", the page of the tab the user
+                         sees
   all three loaded       the last of the three start pages' load events
   CPU to settle          CPU time of the whole process tree from start until
                          3 s after the last load
@@ -53,6 +55,8 @@ import time
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 START_PATHS = ("/", "/om.htm", "/tv.htm")
+# The page of the tab shown at start.
+HOME_PATH = "/"
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 # Loaded here, not in the child between fork and exec, where importing is unsafe.
 LIBC = ctypes.CDLL(None, use_errno=True)
@@ -74,6 +78,7 @@ FIGURES = (
     ("web_process_ms", "first web process started", "ms", 0),
     ("first_request_ms", "first page requested", "ms", 0),
     ("first_load_ms", "first page loaded", "ms", 0),
+    ("home_loaded_ms", "Home page loaded", "ms", 0),
     ("all_loaded_ms", "all three loaded", "ms", 0),
     ("settle_cpu_ms", "CPU to settle", "ms", 0),
     ("pss_mib", "PSS", "MiB", 1),
@@ -346,6 +351,7 @@ def run_once(program, env, events, settle_s, idle_s, load_timeout_s, program_log
             "mapped_ms": mapped[0] - t0,
             "first_request_ms": (min(requests) - t0) if requests else float("nan"),
             "first_load_ms": min(loaded[p] for p in START_PATHS) - t0,
+            "home_loaded_ms": loaded[HOME_PATH] - t0,
             "all_loaded_ms": max(loaded[p] for p in START_PATHS) - t0,
             "page_loaded_ms": {p: loaded[p] - t0 for p in START_PATHS},
         }
@@ -518,27 +524,43 @@ def print_table(programs, results, out):
         print(line(row), file=out)
 
 
+def target_reference(results):
+    """The reference the targets compare with: the one on the non-GL paths,
+    as the independent harness runs it, where it was measured."""
+    for label in ("reference-nongl", "reference"):
+        if results.get(label):
+            return label
+    return None
+
+
 def print_targets(results, out):
     """Lumarest's medians against its targets; information, never a failure."""
-    if "lumarest" not in results or "reference" not in results:
+    ref_label = target_reference(results)
+    if not results.get("lumarest") or ref_label is None:
         return
 
     def median(label, key):
         s = summarise([r[key] for r in results[label]])
         return s[1] if s else None
 
-    print("\nTargets (lumarest against the reference run in the user's environment):", file=out)
+    # With the start views in one shared web process PSS must stay at 0.80x;
+    # with one web process per tab it may rise to the reference's.
+    web_processes = statistics.median(
+        sum(1 for p in r["procs"] if p["comm"].startswith("WebKitWebProces")) for r in results["lumarest"])
+    pss_limit = 0.80 if web_processes <= 1 else 1.00
+    print(f"\nTargets (lumarest against {ref_label}, medians of the same run):", file=out)
     for key, name, limit in (
-        ("all_loaded_ms", "all three loaded", 0.90),
-        ("pss_mib", "PSS", 0.80),
-        ("mapped_ms", "window mapped", 1.10),
+        ("mapped_ms", "window mapped", 1.00),
+        ("home_loaded_ms", "Home page loaded", 0.85),
+        ("all_loaded_ms", "all three loaded", 1.00),
+        ("pss_mib", f"PSS ({web_processes:g} web process(es))", pss_limit),
     ):
-        ours, ref = median("lumarest", key), median("reference", key)
+        ours, ref = median("lumarest", key), median(ref_label, key)
         if ours is None or not ref:
             continue
         ratio = ours / ref
         verdict = "met" if ratio <= limit else "not met"
-        print(f"  {name}: {ratio:.2f}x the reference (target <= {limit:.2f}x): {verdict}", file=out)
+        print(f"  {name}: {ratio:.2f}x ({ours:.0f} against {ref:.0f}; target <= {limit:.2f}x): {verdict}", file=out)
     idle = median("lumarest", "idle_cpu_ms")
     if idle is not None:
         verdict = "met" if idle <= 20.0 else "not met"
@@ -586,6 +608,10 @@ def main():
     parser.add_argument("--idle", type=float, default=5.0, help="seconds of idling over which CPU is measured")
     parser.add_argument("--load-timeout", type=float, default=60.0, help="seconds a run may take to load")
     parser.add_argument("--no-nongl-reference", action="store_true", help="skip the reference run with the non-GL environment")
+    parser.add_argument("--no-gl-reference", action="store_true",
+                        help="skip the reference run in the user's environment (the targets use the non-GL one)")
+    parser.add_argument("--busy", default="0", metavar="N|auto",
+                        help="keep N CPU-bound jobs running for the whole benchmark; auto: one on every CPU but two")
     parser.add_argument("--extra", action="append", default=[], metavar="LABEL=PATH[,VAR=VALUE...]",
                         help="another Lumarest build (or environment) to measure; may be repeated")
     parser.add_argument("--nice", type=int, default=0,
@@ -606,6 +632,9 @@ def main():
     if not 0 < args.settle <= 60 or not 0 < args.idle <= 60 or not 1 <= args.load_timeout <= 300:
         raise BenchError("--settle and --idle must be in (0, 60] s, --load-timeout in [1, 300] s")
 
+    busy_jobs = max(0, (os.cpu_count() or 1) - 2) if args.busy == "auto" else int(args.busy) if args.busy.isdigit() else -1
+    if not 0 <= busy_jobs <= 256:
+        raise BenchError("--busy must be a number of jobs (0..256) or auto")
     if not -20 <= args.nice <= 19:
         raise BenchError("--nice must be -20..19")
     NICE[0] = args.nice
@@ -627,7 +656,9 @@ def main():
         )
 
     urls = [f"http://127.0.0.1:{args.port}{p}" for p in START_PATHS]
-    programs = [Program("reference", [reference] + urls, {}, "lumarest-reference", "user's environment")]
+    programs = []
+    if not args.no_gl_reference:
+        programs.append(Program("reference", [reference] + urls, {}, "lumarest-reference", "user's environment"))
     if not args.no_nongl_reference:
         nongl = {"GSK_RENDERER": "cairo", "WEBKIT_DISABLE_DMABUF_RENDERER": "1"}
         programs.append(Program("reference-nongl", [reference] + urls, nongl, "lumarest-reference",
@@ -681,13 +712,21 @@ def main():
         wait_for_line(server, "listening", HELPER_START_S, "lumarest-bench-site")
         start_reader(server.stdout, events, open(os.path.join(work, "site.log"), "w"))
 
+        # The busy machine: jobs that only burn CPU, started before the
+        # warm-up so that every run, of every program, shares the CPUs alike.
+        for _ in range(busy_jobs):
+            helpers.append(subprocess.Popen([sys.executable, "-c", "while True: pass"], stdin=subprocess.DEVNULL,
+                                            start_new_session=True, preexec_fn=die_with_driver))
         envs = {p.label: program_env(base_env, display, os.path.join(work, "profile-" + p.label), p.extra_env) for p in programs}
         results = {p.label: [] for p in programs}
         failures = {p.label: [] for p in programs}
         total = args.warmup + args.runs
         for round_index in range(total):
             measured = round_index >= args.warmup
-            for program in programs:
+            # Each round starts with the next program, so that none always
+            # runs right after the same other one.
+            shift = round_index % len(programs)
+            for program in programs[shift:] + programs[:shift]:
                 tag = f"run {round_index - args.warmup + 1}/{args.runs}" if measured else f"warm-up {round_index + 1}"
                 with open(os.path.join(work, f"{program.label}-{round_index}.log"), "w") as program_log:
                     try:
@@ -710,7 +749,8 @@ def main():
               f"{' (smoke: figures are not comparable)' if args.smoke else ''}, "
               f"memory {args.settle:g} s after the last load, idle CPU over {args.idle:g} s.", file=out)
         print(f"  machine: {os.cpu_count()} CPUs, load average {load_before[0]:.1f} at the start and "
-              f"{os.getloadavg()[0]:.1f} at the end{f', nice {args.nice}' if args.nice else ''}", file=out)
+              f"{os.getloadavg()[0]:.1f} at the end{f', nice {args.nice}' if args.nice else ''}"
+              f"{f', {busy_jobs} CPU-bound jobs running throughout' if busy_jobs else ''}", file=out)
         for program in programs:
             print(f"  {program.label}: {' '.join(os.path.basename(a) if i == 0 else a for i, a in enumerate(program.argv))}"
                   f"  [{program.note}]", file=out)
