@@ -7,8 +7,10 @@
 #include "lumarest/app_identity.h"
 #include "lumarest/gtk/form1_window.h"
 #include "lumarest/gtk/render_paths.h"
+#include "lumarest/gtk/startup_marks.h"
 
 int main(int, char**) {
+  lumarest::gtk::StartupMark("main entered");
   lumarest::gtk::ChooseRenderPaths();
   // argv is not handed to GTK, so nothing would set the program name from
   // it: without this the X window's class would be empty and no desktop
@@ -17,10 +19,13 @@ int main(int, char**) {
   Glib::set_application_name("Lumarest");
   auto app = Gtk::Application::create(std::string(lumarest::kAppId), Gio::Application::Flags::NON_UNIQUE);
   app->signal_activate().connect([app] {
+    lumarest::gtk::StartupMark("activated");
     auto* window = new lumarest::gtk::Form1Window(std::string(lumarest::app::SiteBaseAddress));
     app->add_window(*window);
     window->signal_hide().connect([window] { delete window; });
+    lumarest::gtk::MarkFirstFrame(*window);
     window->present();
+    lumarest::gtk::StartupMark("window presented");
   });
   // argc/argv are not handed on: nothing on the command line is read.
   return app->run(0, nullptr);

@@ -53,6 +53,8 @@ import tempfile
 import threading
 import time
 
+import timeline
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 START_PATHS = ("/", "/om.htm", "/tv.htm")
 # The page of the tab shown at start.
@@ -316,11 +318,12 @@ class Program:
         self.note = note
 
 
-def run_once(program, env, events, settle_s, idle_s, load_timeout_s, program_log):
+def run_once(program, env, events, settle_s, idle_s, load_timeout_s, program_log, strace_log=None):
     events.clear()
     t0 = time.monotonic() * 1000.0
+    realtime_minus_monotonic_ms = time.time() * 1000.0 - t0
     proc = subprocess.Popen(
-        program.argv,
+        timeline.strace_argv(program.argv, strace_log) if strace_log else program.argv,
         env=env,
         stdin=subprocess.DEVNULL,
         stdout=program_log,
@@ -331,7 +334,10 @@ def run_once(program, env, events, settle_s, idle_s, load_timeout_s, program_log
         deadline = time.monotonic() + load_timeout_s
         with events.cond:
             while True:
-                mapped = [t for t, pid, name in events.maps if pid == proc.pid or (pid == 0 and name == program.window_name)]
+                # Under strace the window's pid is strace's child: the
+                # window's name then tells it.
+                mapped = [t for t, pid, name in events.maps
+                          if pid == proc.pid or ((pid == 0 or strace_log) and name == program.window_name)]
                 loaded = {}
                 for t, page in events.beacons:
                     loaded.setdefault(page, t)
@@ -355,6 +361,16 @@ def run_once(program, env, events, settle_s, idle_s, load_timeout_s, program_log
             "all_loaded_ms": max(loaded[p] for p in START_PATHS) - t0,
             "page_loaded_ms": {p: loaded[p] - t0 for p in START_PATHS},
         }
+        home_requests = [t for t, path in events.requests if path == HOME_PATH]
+        result["timeline"] = {
+            "window mapped (X server)": result["mapped_ms"],
+            "Home page requested (site)": (min(home_requests) - t0) if home_requests else float("nan"),
+            "Home page loaded (its load event)": result["home_loaded_ms"],
+            "all three loaded": result["all_loaded_ms"],
+        }
+        if strace_log:
+            result["timeline"].update(timeline.read_strace(strace_log, t0, realtime_minus_monotonic_ms))
+        result["t0_ms"] = t0
         last_load = max(loaded[p] for p in START_PATHS) / 1000.0
         time.sleep(max(0.0, last_load + settle_s - time.monotonic()))
         first = snapshot(proc.pid, with_memory=True)
@@ -617,6 +633,12 @@ def main():
     parser.add_argument("--nice", type=int, default=0,
                         help="run everything the benchmark starts at this nice value (a negative one needs root); "
                              "keeps other work on a shared machine from blurring the figures")
+    parser.add_argument("--timeline", action="store_true",
+                        help="print the median time of each step of the start, the programs side by side "
+                             "(their start-up marks and the benchmark's events)")
+    parser.add_argument("--strace", action="store_true",
+                        help="with --timeline: run the programs under strace and add the processes they start "
+                             "and their first connections (a little slower; not for the figures)")
     parser.add_argument("--json", help="write every run's figures to this file")
     parser.add_argument("--keep", action="store_true", help="keep the logs and profiles directory")
     args = parser.parse_args()
@@ -718,6 +740,13 @@ def main():
             helpers.append(subprocess.Popen([sys.executable, "-c", "while True: pass"], stdin=subprocess.DEVNULL,
                                             start_new_session=True, preexec_fn=die_with_driver))
         envs = {p.label: program_env(base_env, display, os.path.join(work, "profile-" + p.label), p.extra_env) for p in programs}
+        if args.timeline:
+            for env in envs.values():
+                env["G_MESSAGES_DEBUG"] = "lumarest-startup"
+        if args.strace and not args.timeline:
+            raise BenchError("--strace goes with --timeline")
+        if args.strace and shutil.which("strace") is None:
+            raise BenchError("strace is missing: install the strace package (scripts/debian-packages.sh)")
         results = {p.label: [] for p in programs}
         failures = {p.label: [] for p in programs}
         total = args.warmup + args.runs
@@ -728,10 +757,12 @@ def main():
             shift = round_index % len(programs)
             for program in programs[shift:] + programs[:shift]:
                 tag = f"run {round_index - args.warmup + 1}/{args.runs}" if measured else f"warm-up {round_index + 1}"
-                with open(os.path.join(work, f"{program.label}-{round_index}.log"), "w") as program_log:
+                log_path = os.path.join(work, f"{program.label}-{round_index}.log")
+                strace_log = log_path + ".strace" if args.strace else None
+                with open(log_path, "w") as program_log:
                     try:
                         r = run_once(program, envs[program.label], events, args.settle, args.idle,
-                                     args.load_timeout, program_log)
+                                     args.load_timeout, program_log, strace_log)
                     except BenchError as error:
                         log(f"{tag} {program.label}: FAILED: {error}")
                         if measured:
@@ -740,6 +771,8 @@ def main():
                 log(f"{tag} {program.label}: mapped {r['mapped_ms']:.0f} ms, loaded {r['first_load_ms']:.0f}/"
                     f"{r['all_loaded_ms']:.0f} ms, PSS {r['pss_mib']:.1f} MiB, {r['processes']} processes, "
                     f"idle CPU {r['idle_cpu_ms']:.1f} ms")
+                if args.timeline:
+                    r["timeline"].update(timeline.read_marks(log_path, r["t0_ms"]))
                 if measured:
                     results[program.label].append(r)
                 time.sleep(0.5)  # lets the server's connections of that run close
@@ -758,6 +791,11 @@ def main():
         print_table(programs, results, out)
         print_targets(results, out)
         print_breakdown(programs, results, out)
+        if args.timeline:
+            print(f"\nTimeline{' (under strace)' if args.strace else ''}:", file=out)
+            timeline.print_timeline([p.label for p in programs if not p.label.startswith("reference")] +
+                                    [p.label for p in programs if p.label.startswith("reference")],
+                                    {label: [r["timeline"] for r in runs] for label, runs in results.items()}, out)
         for label, errors in failures.items():
             for error in errors:
                 print(f"  failed run of {label}: {error}", file=out)

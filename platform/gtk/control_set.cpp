@@ -6,6 +6,7 @@
 #include "lumarest/app_identity.h"
 #include "lumarest/gtk/accessible.h"
 #include "lumarest/gtk/picture_face.h"
+#include "lumarest/gtk/startup_marks.h"
 
 namespace lumarest::gtk {
 namespace {
@@ -72,6 +73,7 @@ ControlSet::ControlSet(PlacedLayout& form, const std::string& siteBaseAddress, c
   // built, and the start pages load that much sooner.
   firstView_ = WEBKIT_WEB_VIEW(g_object_ref_sink(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", SharedNetworkSession(), nullptr)));
+  StartupMark("first view made");
   for (const ControlDescription& control : main_window::Form1Controls()) build(control);
 }
 

@@ -6,6 +6,7 @@
 #include "lumarest/app_identity.h"
 #include "lumarest/gtk/picture_face.h"
 #include "lumarest/gtk/render_paths.h"
+#include "lumarest/gtk/startup_marks.h"
 #include "lumarest/gtk/window_icon.h"
 
 // The bundle of toolbar pictures and icon, compiled into this library.
@@ -74,7 +75,9 @@ bool ThemeIsDark() {
 }
 
 Form1Window::Form1Window(const std::string& siteBaseAddress) {
+  StartupMark("window construction begun");
   InstallStyleSheet();
+  StartupMark("style sheets installed");
   const main_window::FormDescription& design = Form1Description();
   set_title(std::string(design.caption));
   set_icon_name(std::string(design.iconName));
@@ -93,6 +96,7 @@ Form1Window::Form1Window(const std::string& siteBaseAddress) {
       },
   };
   controls_ = std::make_unique<ControlSet>(client_, siteBaseAddress, events);
+  StartupMark("controls built");
   form1_ = std::make_unique<main_window::Form1>(form_ports(), siteBaseAddress);
   connect_handlers();
 
@@ -104,6 +108,7 @@ Form1Window::Form1Window(const std::string& siteBaseAddress) {
 
   client_.on_size_changed([this](int, int) { guarded([this] { form1_->Form_Resize(); }); });
   guarded([this] { form1_->Form_Load(); });
+  StartupMark("loads requested");
 }
 
 Form1Window::~Form1Window() = default;

@@ -5,6 +5,7 @@
 
 #include "lumarest/browse/address_rule.h"
 #include "lumarest/gtk/accessible.h"
+#include "lumarest/gtk/startup_marks.h"
 
 namespace lumarest::gtk {
 namespace {
@@ -33,6 +34,14 @@ bool SameOrigin(const std::string& a, const char* b) {
   webkit_security_origin_unref(left);
   webkit_security_origin_unref(right);
   return same;
+}
+
+// "view 0 load committed" and the like, for the start-up timeline.
+void MarkLoadEvent(std::int16_t index, WebKitLoadEvent event) {
+  static constexpr const char* kNames[] = {"started", "redirected", "committed", "finished"};
+  const auto which = static_cast<std::size_t>(event);
+  if (which >= std::size(kNames)) return;
+  StartupMark(("view " + std::to_string(index) + " load " + kNames[which]).c_str());
 }
 
 bool IsWebAddress(const char* uri) {
@@ -172,6 +181,7 @@ void WebBrowserControl::print_with_dialog() {
 void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<WebBrowserControl*>(data);
   const char* uri = webkit_web_view_get_uri(view);
+  MarkLoadEvent(self->index_, event);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       self->process_.running();

@@ -1,0 +1,21 @@
+// Start-up marks: when each step of the start happened, for the start-up
+// benchmark's timeline.
+//
+// Each mark is one debug message of the log domain "lumarest-startup",
+// "mark <ms> <step>", the time read from CLOCK_MONOTONIC (the clock the
+// benchmark stamps its own events with). GLib prints debug messages only
+// when G_MESSAGES_DEBUG names the domain, so a normal start writes nothing
+// and a mark costs one check.
+#pragma once
+
+#include <gtkmm.h>
+
+namespace lumarest::gtk {
+
+// Logs one mark; step is a short phrase in lower case.
+void StartupMark(const char* step);
+
+// Logs "first frame drawn" after the window's first frame is painted, once.
+void MarkFirstFrame(Gtk::Window& window);
+
+}  // namespace lumarest::gtk
