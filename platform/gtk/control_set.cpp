@@ -217,6 +217,7 @@ void ControlSet::add_browser(const ControlDescription& control) {
   auto& browser = browsers_.at(static_cast<std::size_t>(control.index));
   browser = std::make_unique<WebBrowserControl>(page, view, static_cast<std::int16_t>(control.index),
                                                 siteBaseAddress_, events_);
+  if (control.index != 0) browser->set_start_gate(&startGate_);
   Gtk::Widget& widget = browser->widget();
   widget.set_name(WidgetName(control));
   SetAccessibleLabelledBy(*Glib::wrap(GTK_WIDGET(view)), tabs_->tab_label(control.page));

@@ -106,6 +106,8 @@ Form1Window::Form1Window(const std::string& siteBaseAddress) {
   set_default_size(TwipsToPixels(static_cast<float>(design.clientWidth)),
                    TwipsToPixels(static_cast<float>(design.clientHeight)) + natural);
 
+  // The hidden tabs' start pages go once the window is on the screen.
+  AfterFirstFrame(*this, sigc::track_obj([this] { controls_->open_start_gate(); }, *this));
   client_.on_size_changed([this](int, int) { guarded([this] { form1_->Form_Resize(); }); });
   guarded([this] { form1_->Form_Load(); });
   StartupMark("loads requested");

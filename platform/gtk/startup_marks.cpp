@@ -3,6 +3,8 @@
 
 #include <glib.h>
 
+#include <memory>
+
 namespace lumarest::gtk {
 
 void StartupMark(const char* step) {
@@ -10,20 +12,21 @@ void StartupMark(const char* step) {
         static_cast<double>(g_get_monotonic_time()) / 1000.0, step);
 }
 
-void MarkFirstFrame(Gtk::Window& window) {
-  window.signal_realize().connect([&window] {
-    GdkFrameClock* clock = gdk_surface_get_frame_clock(gtk_native_get_surface(GTK_NATIVE(window.gobj())));
-    if (clock == nullptr) return;
-    // The handler takes itself off after the first paint.
-    auto* id = new gulong(0);
-    *id = g_signal_connect_data(
-        clock, "after-paint",
-        G_CALLBACK(+[](GdkFrameClock* source, gpointer data) {
-          StartupMark("first frame drawn");
-          g_signal_handler_disconnect(source, *static_cast<gulong*>(data));
-        }),
-        id, [](gpointer data, GClosure*) { delete static_cast<gulong*>(data); }, static_cast<GConnectFlags>(0));
+void AfterFirstFrame(Gtk::Window& window, const sigc::slot<void()>& then) {
+  window.signal_realize().connect([&window, then] {
+    const auto clock = window.get_frame_clock();
+    if (!clock) return;
+    auto connection = std::make_shared<sigc::connection>();
+    *connection = clock->signal_paint().connect([connection, then] {
+      const sigc::slot<void()> run = then;  // disconnecting frees this lambda
+      connection->disconnect();
+      run();
+    });
   });
+}
+
+void MarkFirstFrame(Gtk::Window& window) {
+  AfterFirstFrame(window, [] { StartupMark("first frame drawn"); });
 }
 
 }  // namespace lumarest::gtk

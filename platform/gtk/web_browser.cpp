@@ -91,6 +91,7 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
 }
 
 WebBrowserControl::~WebBrowserControl() {
+  if (startGate_ != nullptr) startGate_->forget(this);
   g_signal_handlers_disconnect_by_data(view_, this);
   g_object_set_data(G_OBJECT(view_), kControlKey, nullptr);
   g_object_unref(view_);
@@ -107,6 +108,10 @@ void WebBrowserControl::Navigate(const std::string& url) {
 }
 
 void WebBrowserControl::load(const std::string& address) {
+  if (startGate_ != nullptr && !startGate_->is_open()) {
+    startGate_->pass(this, [this, address] { webkit_web_view_load_uri(view_, address.c_str()); });
+    return;
+  }
   webkit_web_view_load_uri(view_, address.c_str());
 }
 

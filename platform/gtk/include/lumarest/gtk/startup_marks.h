@@ -15,7 +15,12 @@ namespace lumarest::gtk {
 // Logs one mark; step is a short phrase in lower case.
 void StartupMark(const char* step);
 
-// Logs "first frame drawn" after the window's first frame is painted, once.
+// Runs then once, right after the window has painted its first frame
+// (after GTK has drawn it in the frame clock's paint phase). Call before the window is realized. A
+// slot of a sigc::trackable object that is gone by then does nothing.
+void AfterFirstFrame(Gtk::Window& window, const sigc::slot<void()>& then);
+
+// Logs "first frame drawn" after the window's first frame is painted.
 void MarkFirstFrame(Gtk::Window& window);
 
 }  // namespace lumarest::gtk

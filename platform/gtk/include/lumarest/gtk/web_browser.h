@@ -23,6 +23,7 @@
 
 #include "lumarest/gtk/placed_layout.h"
 #include "lumarest/gtk/simple_controls.h"
+#include "lumarest/gtk/start_gate.h"
 #include "lumarest/platform/ports.h"
 
 namespace lumarest::gtk {
@@ -58,6 +59,9 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   // The control around a view, or nullptr.
   static WebBrowserControl* from_view(WebKitWebView* view);
 
+  // Loads asked of this view wait at gate until it opens (start_gate.h).
+  void set_start_gate(StartGate* gate) { startGate_ = gate; }
+
   // Raises StatusTextChange; downloads report through it too.
   void raise_status_text(const std::string& text);
 
@@ -87,6 +91,7 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
 
   WebKitWebView* view_;
   std::int16_t index_;
+  StartGate* startGate_ = nullptr;
   std::string siteBaseAddress_;
   BrowserEvents events_;
   std::string hoveredLink_;
