@@ -20,6 +20,20 @@ using main_window::Form1Description;
 
 }  // namespace
 
+namespace {
+
+// GtkApplication adds its own resource path to the icon theme when it
+// starts; adding it a second time would make the theme load all over again.
+void AddIconResourcePath(const std::string& path) {
+  const auto theme = Gtk::IconTheme::get_for_display(Gdk::Display::get_default());
+  for (const std::string& present : theme->get_resource_path()) {
+    if (present == path || present == path + "/") return;
+  }
+  theme->add_resource_path(path);
+}
+
+}  // namespace
+
 void InstallStyleSheet() {
   static bool installed = false;
   if (installed) return;
@@ -27,8 +41,7 @@ void InstallStyleSheet() {
   ChooseScrollBars();
   // Referencing the bundle keeps it in the program; it registers itself.
   g_resource_ref(lumarest_get_resource());
-  Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
-      ->add_resource_path(std::string(kResourceBasePath) + "/icons");
+  AddIconResourcePath(std::string(kResourceBasePath) + "/icons");
   const auto display = Gdk::Display::get_default();
   auto provider = Gtk::CssProvider::create();
   provider->load_from_data(WindowStyleSheet());
