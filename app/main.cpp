@@ -8,10 +8,12 @@
 #include "lumarest/gtk/form1_window.h"
 #include "lumarest/gtk/render_paths.h"
 #include "lumarest/gtk/startup_marks.h"
+#include "lumarest/gtk/web_browser.h"
 
 int main(int, char**) {
   lumarest::gtk::StartupMark("main entered");
   lumarest::gtk::ChooseRenderPaths();
+  lumarest::gtk::SharedNetworkSession();
   // argv is not handed to GTK, so nothing would set the program name from
   // it: without this the X window's class would be empty and no desktop
   // could match the window to the desktop file's StartupWMClass.
