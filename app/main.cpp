@@ -13,6 +13,9 @@
 int main(int, char**) {
   lumarest::gtk::StartupMark("main entered");
   lumarest::gtk::ChooseRenderPaths();
+  // Making the views' network session starts the engine's network process,
+  // which then loads and starts while GTK starts here, instead of while the
+  // window is built. It needs no display.
   lumarest::gtk::SharedNetworkSession();
   // argv is not handed to GTK, so nothing would set the program name from
   // it: without this the X window's class would be empty and no desktop
