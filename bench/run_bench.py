@@ -576,7 +576,15 @@ def print_targets(results, out):
             continue
         ratio = ours / ref
         verdict = "met" if ratio <= limit else "not met"
-        print(f"  {name}: {ratio:.2f}x ({ours:.0f} against {ref:.0f}; target <= {limit:.2f}x): {verdict}", file=out)
+        # On a machine whose load drifts, the ratio within each round (the
+        # two programs ran seconds apart) says more than the medians do.
+        paired = ""
+        if len(results["lumarest"]) == len(results[ref_label]):
+            per_round = [a[key] / b[key] for a, b in zip(results["lumarest"], results[ref_label]) if b[key]]
+            if per_round:
+                paired = f", median of the rounds' own ratios {statistics.median(per_round):.2f}x"
+        print(f"  {name}: {ratio:.2f}x ({ours:.0f} against {ref:.0f}{paired}; target <= {limit:.2f}x): {verdict}",
+              file=out)
     idle = median("lumarest", "idle_cpu_ms")
     if idle is not None:
         verdict = "met" if idle <= 20.0 else "not met"
