@@ -16,8 +16,9 @@ namespace lumarest::gtk {
 void StartupMark(const char* step);
 
 // Runs then once, right after the window has painted its first frame
-// (after GTK has drawn it in the frame clock's paint phase). Call before the window is realized. A
-// slot of a sigc::trackable object that is gone by then does nothing.
+// (after GTK has drawn it, in the frame clock's paint phase). Call before
+// the window is realized. A slot of a sigc::trackable object that is gone
+// by then does nothing.
 void AfterFirstFrame(Gtk::Window& window, const sigc::slot<void()>& then);
 
 // Logs "first frame drawn" after the window's first frame is painted.
