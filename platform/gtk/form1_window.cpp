@@ -18,10 +18,6 @@ namespace {
 
 using main_window::Form1Description;
 
-}  // namespace
-
-namespace {
-
 // GtkApplication adds its own resource path to the icon theme when it
 // starts; adding it a second time would make the theme load all over again.
 void AddIconResourcePath(const std::string& path) {
