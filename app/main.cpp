@@ -9,11 +9,18 @@
 #include "lumarest/app_identity.h"
 #include "lumarest/gtk/form1_window.h"
 #include "lumarest/gtk/render_paths.h"
+#include "lumarest/gtk/startup_marks.h"
+#include "lumarest/gtk/web_browser.h"
 #include "lumarest/gtk/web_session.h"
 
 int main(int, char**) {
+  lumarest::gtk::StartupMark("main entered");
   lumarest::gtk::SetAsideUnusableBaseFolders();
   lumarest::gtk::ChooseRenderPaths();
+  // Making the views' network session starts the engine's network process,
+  // which then loads and starts while GTK starts here, instead of while the
+  // window is built. It needs no display.
+  lumarest::gtk::SharedNetworkSession();
   // argv is not handed to GTK, so nothing would set the program name from
   // it: without this the X window's class would be empty and no desktop
   // could match the window to the desktop file's StartupWMClass.
@@ -28,10 +35,13 @@ int main(int, char**) {
       running->present();
       return;
     }
+    lumarest::gtk::StartupMark("activated");
     auto* window = new lumarest::gtk::Form1Window(std::string(lumarest::app::SiteBaseAddress));
     app->add_window(*window);
     window->signal_hide().connect([window] { delete window; });
+    lumarest::gtk::MarkFirstFrame(*window);
     window->present();
+    lumarest::gtk::StartupMark("window presented");
   });
   // argc/argv are not handed on: nothing on the command line is read.
   return app->run(0, nullptr);

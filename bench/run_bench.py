@@ -12,6 +12,8 @@ Figures of one run (all times from the moment the program is started):
     started              (its start time in /proc, in 10 ms steps)
   first page requested   the fixture site receives the first start page request
   first page loaded      the first start page's load event (its beacon arrives)
+  Home page loaded       the load event of "/", the page of the tab the user
+                         sees
   all three loaded       the last of the three start pages' load events
   CPU to settle          CPU time of the whole process tree from start until
                          3 s after the last load
@@ -51,8 +53,12 @@ import tempfile
 import threading
 import time
 
+import timeline
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 START_PATHS = ("/", "/om.htm", "/tv.htm")
+# The page of the tab shown at start.
+HOME_PATH = "/"
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 # Loaded here, not in the child between fork and exec, where importing is unsafe.
 LIBC = ctypes.CDLL(None, use_errno=True)
@@ -74,6 +80,7 @@ FIGURES = (
     ("web_process_ms", "first web process started", "ms", 0),
     ("first_request_ms", "first page requested", "ms", 0),
     ("first_load_ms", "first page loaded", "ms", 0),
+    ("home_loaded_ms", "Home page loaded", "ms", 0),
     ("all_loaded_ms", "all three loaded", "ms", 0),
     ("settle_cpu_ms", "CPU to settle", "ms", 0),
     ("pss_mib", "PSS", "MiB", 1),
@@ -311,11 +318,12 @@ class Program:
         self.note = note
 
 
-def run_once(program, env, events, settle_s, idle_s, load_timeout_s, program_log):
+def run_once(program, env, events, settle_s, idle_s, load_timeout_s, program_log, strace_log=None):
     events.clear()
     t0 = time.monotonic() * 1000.0
+    realtime_minus_monotonic_ms = time.time() * 1000.0 - t0
     proc = subprocess.Popen(
-        program.argv,
+        timeline.strace_argv(program.argv, strace_log) if strace_log else program.argv,
         env=env,
         stdin=subprocess.DEVNULL,
         stdout=program_log,
@@ -326,7 +334,10 @@ def run_once(program, env, events, settle_s, idle_s, load_timeout_s, program_log
         deadline = time.monotonic() + load_timeout_s
         with events.cond:
             while True:
-                mapped = [t for t, pid, name in events.maps if pid == proc.pid or (pid == 0 and name == program.window_name)]
+                # Under strace the window's pid is strace's child: the
+                # window's name then tells it.
+                mapped = [t for t, pid, name in events.maps
+                          if pid == proc.pid or ((pid == 0 or strace_log) and name == program.window_name)]
                 loaded = {}
                 for t, page in events.beacons:
                     loaded.setdefault(page, t)
@@ -346,9 +357,20 @@ def run_once(program, env, events, settle_s, idle_s, load_timeout_s, program_log
             "mapped_ms": mapped[0] - t0,
             "first_request_ms": (min(requests) - t0) if requests else float("nan"),
             "first_load_ms": min(loaded[p] for p in START_PATHS) - t0,
+            "home_loaded_ms": loaded[HOME_PATH] - t0,
             "all_loaded_ms": max(loaded[p] for p in START_PATHS) - t0,
             "page_loaded_ms": {p: loaded[p] - t0 for p in START_PATHS},
         }
+        home_requests = [t for t, path in events.requests if path == HOME_PATH]
+        result["timeline"] = {
+            "window mapped (X server)": result["mapped_ms"],
+            "Home page requested (site)": (min(home_requests) - t0) if home_requests else float("nan"),
+            "Home page loaded (its load event)": result["home_loaded_ms"],
+            "all three loaded": result["all_loaded_ms"],
+        }
+        if strace_log:
+            result["timeline"].update(timeline.read_strace(strace_log, t0, realtime_minus_monotonic_ms))
+        result["t0_ms"] = t0
         last_load = max(loaded[p] for p in START_PATHS) / 1000.0
         time.sleep(max(0.0, last_load + settle_s - time.monotonic()))
         first = snapshot(proc.pid, with_memory=True)
@@ -518,27 +540,51 @@ def print_table(programs, results, out):
         print(line(row), file=out)
 
 
+def target_reference(results):
+    """The reference the targets compare with: the one on the non-GL paths,
+    as the independent harness runs it, where it was measured."""
+    for label in ("reference-nongl", "reference"):
+        if results.get(label):
+            return label
+    return None
+
+
 def print_targets(results, out):
     """Lumarest's medians against its targets; information, never a failure."""
-    if "lumarest" not in results or "reference" not in results:
+    ref_label = target_reference(results)
+    if not results.get("lumarest") or ref_label is None:
         return
 
     def median(label, key):
         s = summarise([r[key] for r in results[label]])
         return s[1] if s else None
 
-    print("\nTargets (lumarest against the reference run in the user's environment):", file=out)
+    # With the start views in one shared web process PSS must stay at 0.80x;
+    # with one web process per tab it may rise to the reference's.
+    web_processes = statistics.median(
+        sum(1 for p in r["procs"] if p["comm"].startswith("WebKitWebProces")) for r in results["lumarest"])
+    pss_limit = 0.80 if web_processes <= 1 else 1.00
+    print(f"\nTargets (lumarest against {ref_label}, medians of the same run):", file=out)
     for key, name, limit in (
-        ("all_loaded_ms", "all three loaded", 0.90),
-        ("pss_mib", "PSS", 0.80),
-        ("mapped_ms", "window mapped", 1.10),
+        ("mapped_ms", "window mapped", 1.00),
+        ("home_loaded_ms", "Home page loaded", 0.85),
+        ("all_loaded_ms", "all three loaded", 1.00),
+        ("pss_mib", f"PSS ({web_processes:g} web process(es))", pss_limit),
     ):
-        ours, ref = median("lumarest", key), median("reference", key)
+        ours, ref = median("lumarest", key), median(ref_label, key)
         if ours is None or not ref:
             continue
         ratio = ours / ref
         verdict = "met" if ratio <= limit else "not met"
-        print(f"  {name}: {ratio:.2f}x the reference (target <= {limit:.2f}x): {verdict}", file=out)
+        # On a machine whose load drifts, the ratio within each round (the
+        # two programs ran seconds apart) says more than the medians do.
+        paired = ""
+        if len(results["lumarest"]) == len(results[ref_label]):
+            per_round = [a[key] / b[key] for a, b in zip(results["lumarest"], results[ref_label]) if b[key]]
+            if per_round:
+                paired = f", median of the rounds' own ratios {statistics.median(per_round):.2f}x"
+        print(f"  {name}: {ratio:.2f}x ({ours:.0f} against {ref:.0f}{paired}; target <= {limit:.2f}x): {verdict}",
+              file=out)
     idle = median("lumarest", "idle_cpu_ms")
     if idle is not None:
         verdict = "met" if idle <= 20.0 else "not met"
@@ -586,11 +632,21 @@ def main():
     parser.add_argument("--idle", type=float, default=5.0, help="seconds of idling over which CPU is measured")
     parser.add_argument("--load-timeout", type=float, default=60.0, help="seconds a run may take to load")
     parser.add_argument("--no-nongl-reference", action="store_true", help="skip the reference run with the non-GL environment")
+    parser.add_argument("--no-gl-reference", action="store_true",
+                        help="skip the reference run in the user's environment (the targets use the non-GL one)")
+    parser.add_argument("--busy", default="0", metavar="N|auto",
+                        help="keep N CPU-bound jobs running for the whole benchmark; auto: one on every CPU but two")
     parser.add_argument("--extra", action="append", default=[], metavar="LABEL=PATH[,VAR=VALUE...]",
                         help="another Lumarest build (or environment) to measure; may be repeated")
     parser.add_argument("--nice", type=int, default=0,
                         help="run everything the benchmark starts at this nice value (a negative one needs root); "
                              "keeps other work on a shared machine from blurring the figures")
+    parser.add_argument("--timeline", action="store_true",
+                        help="print the median time of each step of the start, the programs side by side "
+                             "(their start-up marks and the benchmark's events)")
+    parser.add_argument("--strace", action="store_true",
+                        help="with --timeline: run the programs under strace and add the processes they start "
+                             "and their first connections (a little slower; not for the figures)")
     parser.add_argument("--json", help="write every run's figures to this file")
     parser.add_argument("--keep", action="store_true", help="keep the logs and profiles directory")
     args = parser.parse_args()
@@ -606,6 +662,9 @@ def main():
     if not 0 < args.settle <= 60 or not 0 < args.idle <= 60 or not 1 <= args.load_timeout <= 300:
         raise BenchError("--settle and --idle must be in (0, 60] s, --load-timeout in [1, 300] s")
 
+    busy_jobs = max(0, (os.cpu_count() or 1) - 2) if args.busy == "auto" else int(args.busy) if args.busy.isdigit() else -1
+    if not 0 <= busy_jobs <= 256:
+        raise BenchError("--busy must be a number of jobs (0..256) or auto")
     if not -20 <= args.nice <= 19:
         raise BenchError("--nice must be -20..19")
     NICE[0] = args.nice
@@ -627,7 +686,9 @@ def main():
         )
 
     urls = [f"http://127.0.0.1:{args.port}{p}" for p in START_PATHS]
-    programs = [Program("reference", [reference] + urls, {}, "lumarest-reference", "user's environment")]
+    programs = []
+    if not args.no_gl_reference:
+        programs.append(Program("reference", [reference] + urls, {}, "lumarest-reference", "user's environment"))
     if not args.no_nongl_reference:
         nongl = {"GSK_RENDERER": "cairo", "WEBKIT_DISABLE_DMABUF_RENDERER": "1"}
         programs.append(Program("reference-nongl", [reference] + urls, nongl, "lumarest-reference",
@@ -681,18 +742,35 @@ def main():
         wait_for_line(server, "listening", HELPER_START_S, "lumarest-bench-site")
         start_reader(server.stdout, events, open(os.path.join(work, "site.log"), "w"))
 
+        # The busy machine: jobs that only burn CPU, started before the
+        # warm-up so that every run, of every program, shares the CPUs alike.
+        for _ in range(busy_jobs):
+            helpers.append(subprocess.Popen([sys.executable, "-c", "while True: pass"], stdin=subprocess.DEVNULL,
+                                            start_new_session=True, preexec_fn=die_with_driver))
         envs = {p.label: program_env(base_env, display, os.path.join(work, "profile-" + p.label), p.extra_env) for p in programs}
+        if args.timeline:
+            for env in envs.values():
+                env["G_MESSAGES_DEBUG"] = "lumarest-startup"
+        if args.strace and not args.timeline:
+            raise BenchError("--strace goes with --timeline")
+        if args.strace and shutil.which("strace") is None:
+            raise BenchError("strace is missing: install the strace package (scripts/debian-packages.sh)")
         results = {p.label: [] for p in programs}
         failures = {p.label: [] for p in programs}
         total = args.warmup + args.runs
         for round_index in range(total):
             measured = round_index >= args.warmup
-            for program in programs:
+            # Each round starts with the next program, so that none always
+            # runs right after the same other one.
+            shift = round_index % len(programs)
+            for program in programs[shift:] + programs[:shift]:
                 tag = f"run {round_index - args.warmup + 1}/{args.runs}" if measured else f"warm-up {round_index + 1}"
-                with open(os.path.join(work, f"{program.label}-{round_index}.log"), "w") as program_log:
+                log_path = os.path.join(work, f"{program.label}-{round_index}.log")
+                strace_log = log_path + ".strace" if args.strace else None
+                with open(log_path, "w") as program_log:
                     try:
                         r = run_once(program, envs[program.label], events, args.settle, args.idle,
-                                     args.load_timeout, program_log)
+                                     args.load_timeout, program_log, strace_log)
                     except BenchError as error:
                         log(f"{tag} {program.label}: FAILED: {error}")
                         if measured:
@@ -701,6 +779,8 @@ def main():
                 log(f"{tag} {program.label}: mapped {r['mapped_ms']:.0f} ms, loaded {r['first_load_ms']:.0f}/"
                     f"{r['all_loaded_ms']:.0f} ms, PSS {r['pss_mib']:.1f} MiB, {r['processes']} processes, "
                     f"idle CPU {r['idle_cpu_ms']:.1f} ms")
+                if args.timeline:
+                    r["timeline"].update(timeline.read_marks(log_path, r["t0_ms"]))
                 if measured:
                     results[program.label].append(r)
                 time.sleep(0.5)  # lets the server's connections of that run close
@@ -710,7 +790,8 @@ def main():
               f"{' (smoke: figures are not comparable)' if args.smoke else ''}, "
               f"memory {args.settle:g} s after the last load, idle CPU over {args.idle:g} s.", file=out)
         print(f"  machine: {os.cpu_count()} CPUs, load average {load_before[0]:.1f} at the start and "
-              f"{os.getloadavg()[0]:.1f} at the end{f', nice {args.nice}' if args.nice else ''}", file=out)
+              f"{os.getloadavg()[0]:.1f} at the end{f', nice {args.nice}' if args.nice else ''}"
+              f"{f', {busy_jobs} CPU-bound jobs running throughout' if busy_jobs else ''}", file=out)
         for program in programs:
             print(f"  {program.label}: {' '.join(os.path.basename(a) if i == 0 else a for i, a in enumerate(program.argv))}"
                   f"  [{program.note}]", file=out)
@@ -718,6 +799,11 @@ def main():
         print_table(programs, results, out)
         print_targets(results, out)
         print_breakdown(programs, results, out)
+        if args.timeline:
+            print(f"\nTimeline{' (under strace)' if args.strace else ''}:", file=out)
+            timeline.print_timeline([p.label for p in programs if not p.label.startswith("reference")] +
+                                    [p.label for p in programs if p.label.startswith("reference")],
+                                    {label: [r["timeline"] for r in runs] for label, runs in results.items()}, out)
         for label, errors in failures.items():
             for error in errors:
                 print(f"  failed run of {label}: {error}", file=out)

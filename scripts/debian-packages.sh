@@ -11,8 +11,9 @@ packages=(
   # the check of the engine's cookie file before the engine opens it (SQLite
   # is the engine's own dependency; the headers are for the program)
   libsqlite3-dev
-  # run: TLS for the network stack, the SVG loader for the toolbar
-  # pictures, WebKit's sandbox, a font, and media playback in pages
+  # run: TLS for the network stack, the SVG loader for the icons (and, at
+  # build time, the toolbar pictures), WebKit's sandbox, a font, and media
+  # playback in pages
   glib-networking librsvg2-common bubblewrap xdg-dbus-proxy fonts-dejavu-core
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
   # tests: a headless display, a session bus, real input events, and the
@@ -24,8 +25,9 @@ packages=(
   weston xfwm4
   # tests: the accessibility bus, and the library its reader is built on
   at-spi2-core libatspi2.0-dev
-  # the start-up benchmark (bench/run.sh): its driver is a Python script
-  python3
+  # the start-up benchmark (bench/run.sh): its driver is a Python script;
+  # strace for its timeline (--timeline --strace)
+  python3 strace
   # installing and packaging, and their tests: the validators of the desktop
   # file, the metainfo and the manual page, the Debian package tools
   # (dpkg-shlibdeps for the dependencies, readelf to see the program is

@@ -4,6 +4,7 @@
 // signals to the main context the follower was made on, and GTK's settings
 // may only be touched there.
 #include "lumarest/gtk/colour_scheme.h"
+#include "lumarest/gtk/startup_marks.h"
 
 #include <cstring>
 
@@ -91,6 +92,7 @@ void Ask(const StateRef& state, const char* method);
 // The answer of ReadOne or Read, whose value is wrapped once or twice.
 void Answered(const StateRef& state, const char* method, GVariant* reply, GError* error) {
   if (!state->alive) return;
+  StartupMark("portal answered");
   // Read is the older portals' form of ReadOne (Settings version 1).
   if (error != nullptr && std::strcmp(method, "ReadOne") == 0 &&
       g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
@@ -172,6 +174,7 @@ void Connected(GObject*, GAsyncResult* result, gpointer data) {
   state->subscription = g_dbus_connection_signal_subscribe(
       bus, kPortalName, kSettingsInterface, "SettingChanged", kPortalPath, kNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
       SettingChanged, Hold(state), [](gpointer held) { delete static_cast<StateRef*>(held); });
+  StartupMark("portal asked");
   Ask(state, "ReadOne");
 }
 

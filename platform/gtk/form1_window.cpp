@@ -8,6 +8,7 @@
 #include "lumarest/gtk/picture_face.h"
 #include "lumarest/gtk/render_paths.h"
 #include "lumarest/gtk/web_session.h"
+#include "lumarest/gtk/startup_marks.h"
 #include "lumarest/gtk/window_icon.h"
 
 // The bundle of toolbar pictures and icon, compiled into this library.
@@ -38,6 +39,16 @@ std::pair<int, int> DecorationSize(Gtk::Window& window, Gtk::Widget& header) {
   return {frameWidth, frameHeight + headerHeight};
 }
 
+// GtkApplication adds its own resource path to the icon theme when it
+// starts; adding it a second time would make the theme load all over again.
+void AddIconResourcePath(const std::string& path) {
+  const auto theme = Gtk::IconTheme::get_for_display(Gdk::Display::get_default());
+  for (const std::string& present : theme->get_resource_path()) {
+    if (present == path || present == path + "/") return;
+  }
+  theme->add_resource_path(path);
+}
+
 }  // namespace
 
 void InstallStyleSheet() {
@@ -47,8 +58,7 @@ void InstallStyleSheet() {
   ChooseScrollBars();
   // Referencing the bundle keeps it in the program; it registers itself.
   g_resource_ref(lumarest_get_resource());
-  Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
-      ->add_resource_path(std::string(kResourceBasePath) + "/icons");
+  AddIconResourcePath(std::string(kResourceBasePath) + "/icons");
   const auto display = Gdk::Display::get_default();
   auto provider = Gtk::CssProvider::create();
   provider->load_from_data(WindowStyleSheet());
@@ -95,7 +105,9 @@ bool ThemeIsDark() {
 }
 
 Form1Window::Form1Window(const std::string& siteBaseAddress) {
+  StartupMark("window construction begun");
   InstallStyleSheet();
+  StartupMark("style sheets installed");
   const main_window::FormDescription& design = Form1Description();
   set_title(std::string(design.caption));
   set_icon_name(std::string(design.iconName));
@@ -116,6 +128,7 @@ Form1Window::Form1Window(const std::string& siteBaseAddress) {
   controls_ = std::make_unique<ControlSet>(client_, siteBaseAddress, events);
   // The stores were checked as the first view was made.
   if (std::optional<StoreNotice> notice = TakeStoreNotice()) tell_user(notice->headline, notice->detail);
+  StartupMark("controls built");
   form1_ = std::make_unique<main_window::Form1>(form_ports(), siteBaseAddress);
   connect_handlers();
 
@@ -123,8 +136,11 @@ Form1Window::Form1Window(const std::string& siteBaseAddress) {
   set_default_size(TwipsToPixels(static_cast<float>(design.clientWidth)) + frameWidth,
                    TwipsToPixels(static_cast<float>(design.clientHeight)) + frameHeight);
 
+  // The hidden tabs' start pages go once the window is on the screen.
+  AfterFirstFrame(*this, sigc::track_obj([this] { controls_->open_start_gate(); }, *this));
   client_.on_size_changed([this](int, int) { guarded([this] { form1_->Form_Resize(); }); });
   guarded([this] { form1_->Form_Load(); });
+  StartupMark("loads requested");
 }
 
 Form1Window::~Form1Window() = default;

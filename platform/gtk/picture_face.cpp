@@ -4,15 +4,37 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "lumarest/gtk/accessible.h"
+#include "lumarest/gtk/drawn_pictures.h"
 
 namespace lumarest::gtk {
+namespace {
+
+// The picture drawn at build time for that file at that size, if any.
+Glib::RefPtr<Gdk::Texture> DrawnTexture(const std::string& resource, int width, int height) {
+  const std::string_view name = std::string_view(resource).substr(resource.rfind('/') + 1);
+  for (const DrawnPicture& picture : DrawnPictures()) {
+    if (picture.name != name || picture.width != width || picture.height != height) continue;
+    const gsize stride = static_cast<gsize>(width) * 4;
+    GBytes* bytes = g_bytes_new_static(picture.rgba, stride * static_cast<gsize>(height));
+    GdkTexture* texture = gdk_memory_texture_new(width, height, GDK_MEMORY_R8G8B8A8, bytes, stride);
+    g_bytes_unref(bytes);
+    return Glib::wrap(texture);
+  }
+  return {};
+}
+
+}  // namespace
 
 PictureFace::PictureFace(const std::string& resource, int width, int height)
     : width_(width), height_(height) {
   constexpr int kOversampling = 2;
-  auto pixbuf = Gdk::Pixbuf::create_from_resource(resource, width * kOversampling,
-                                                  height * kOversampling, false);
-  texture_ = Gdk::Texture::create_for_pixbuf(pixbuf);
+  texture_ = DrawnTexture(resource, width * kOversampling, height * kOversampling);
+  drawnAtBuildTime_ = static_cast<bool>(texture_);
+  // A picture not drawn at build time is drawn from its SVG now.
+  if (!texture_) {
+    texture_ = Gdk::Texture::create_for_pixbuf(Gdk::Pixbuf::create_from_resource(
+        resource, width * kOversampling, height * kOversampling, false));
+  }
   set_overflow(Gtk::Overflow::HIDDEN);
   // The button it sits on carries the name.
   SetPresentational(*this);

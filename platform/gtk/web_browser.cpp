@@ -5,6 +5,7 @@
 
 #include "lumarest/browse/address_rule.h"
 #include "lumarest/gtk/accessible.h"
+#include "lumarest/gtk/startup_marks.h"
 
 namespace lumarest::gtk {
 namespace {
@@ -38,6 +39,14 @@ bool SameOrigin(const std::string& a, const char* b) {
   return same;
 }
 
+// "view 0 load committed" and the like, for the start-up timeline.
+void MarkLoadEvent(std::int16_t index, WebKitLoadEvent event) {
+  static constexpr const char* kNames[] = {"started", "redirected", "committed", "finished"};
+  const auto which = static_cast<std::size_t>(event);
+  if (which >= std::size(kNames)) return;
+  StartupMark(("view " + std::to_string(index) + " load " + kNames[which]).c_str());
+}
+
 bool IsWebAddress(const char* uri) {
   return g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://");
 }
@@ -45,14 +54,12 @@ bool IsWebAddress(const char* uri) {
 }  // namespace
 
 WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, std::int16_t index,
-                                     std::string siteBaseAddress, BrowserEvents events,
-                                     SharedWebProcess& process)
+                                     std::string siteBaseAddress, BrowserEvents events)
     : PlacedSize(page),
       view_(WEBKIT_WEB_VIEW(g_object_ref_sink(view))),
       index_(index),
       siteBaseAddress_(std::move(siteBaseAddress)),
-      events_(std::move(events)),
-      process_(process) {
+      events_(std::move(events)) {
   placed(overlay_);
   SetAccessibleRole(overlay_, GTK_ACCESSIBLE_ROLE_GROUP);
   g_object_set_data(G_OBJECT(view_), kControlKey, this);
@@ -88,6 +95,7 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
 
 WebBrowserControl::~WebBrowserControl() {
   if (stopCheck_ != 0) g_source_remove(stopCheck_);
+  if (startGate_ != nullptr) startGate_->forget(this);
   g_signal_handlers_disconnect_by_data(view_, this);
   g_object_set_data(G_OBJECT(view_), kControlKey, nullptr);
   g_object_unref(view_);
@@ -104,31 +112,11 @@ void WebBrowserControl::Navigate(const std::string& url) {
 }
 
 void WebBrowserControl::load(const std::string& address) {
-  process_.load_when_running(this, [this, address] { webkit_web_view_load_uri(view_, address.c_str()); });
-}
-
-void SharedWebProcess::load_when_running(const void* view, std::function<void()> load) {
-  if (running_ || !starting_) {
-    starting_ = true;
-    load();
+  if (startGate_ != nullptr && !startGate_->is_open()) {
+    startGate_->pass(this, [this, address] { webkit_web_view_load_uri(view_, address.c_str()); });
     return;
   }
-  // A later request of the same view replaces its earlier one.
-  for (auto& [who, waiting] : waiting_) {
-    if (who == view) {
-      waiting = std::move(load);
-      return;
-    }
-  }
-  waiting_.emplace_back(view, std::move(load));
-}
-
-void SharedWebProcess::running() {
-  if (running_) return;
-  running_ = true;
-  auto waiting = std::move(waiting_);
-  waiting_.clear();
-  for (auto& entry : waiting) entry.second();
+  webkit_web_view_load_uri(view_, address.c_str());
 }
 
 void WebBrowserControl::GoBack() {
@@ -195,10 +183,10 @@ void WebBrowserControl::print_with_dialog() {
 void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<WebBrowserControl*>(data);
   const char* uri = webkit_web_view_get_uri(view);
+  MarkLoadEvent(self->index_, event);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       ++self->loadGeneration_;
-      self->process_.running();
       self->becameDownload_ = false;
       self->stoppedNotice_.set_visible(false);
       self->progressLine_.set_fraction(0.0);
@@ -220,9 +208,6 @@ void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event
 
 gboolean WebBrowserControl::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error,
                                          gpointer data) {
-  // A load that failed before it started (no connection) still shows the
-  // process runs.
-  static_cast<WebBrowserControl*>(data)->process_.running();
   if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
     static_cast<WebBrowserControl*>(data)->becameDownload_ = true;
   }
@@ -295,7 +280,6 @@ void WebBrowserControl::open_new_window_request(WebKitNavigationAction* action) 
 void WebBrowserControl::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
                                             gpointer data) {
   auto* self = static_cast<WebBrowserControl*>(data);
-  self->process_.running();  // nothing may wait for a process that is gone
   self->progressLine_.set_visible(false);
   self->stoppedNotice_.set_visible(true);
   self->raise_status_text("Done");

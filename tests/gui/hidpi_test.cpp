@@ -12,6 +12,7 @@
 
 #include "gui_support.h"
 #include "lumarest/app_identity.h"
+#include "lumarest/gtk/picture_face.h"
 #include "lumarest/main_window/description.h"
 
 // Xlib's macros clash with gtkmm's names: it comes after every gtkmm header.
@@ -123,6 +124,8 @@ TEST(HiDpi, ToolbarPicturesAreDrawnFromTheirSvgAtTwiceTheirSize) {
     if (control.kind != main_window::ControlKind::GraphicalButton) continue;
     SCOPED_TRACE(std::string(control.name) + " " + std::string(control.picture));
     Gtk::Widget& face = *fixture.controls().button(control.name).get_child();
+    // Drawn when the program was built, so that no SVG is read at start.
+    EXPECT_TRUE(dynamic_cast<gtk::PictureFace&>(face).drawn_at_build_time());
     graphene_rect_t bounds;
     ASSERT_TRUE(gtk_widget_compute_bounds(face.gobj(), GTK_WIDGET(window.gobj()), &bounds));
     // The reference: the SVG rendered at the picture's size in device pixels.

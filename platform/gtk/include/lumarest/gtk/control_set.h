@@ -42,6 +42,10 @@ class ControlSet : public platform::BrowserArray {
 
   platform::Browser& Item(std::int16_t index) override;
 
+  // Lets the loads of views 1 to 4 go; the window calls it once it has
+  // drawn its first frame (start_gate.h).
+  void open_start_gate() { startGate_.open(); }
+
  private:
   using Key = std::pair<std::string, int>;
   void build(const main_window::ControlDescription& control);
@@ -59,7 +63,9 @@ class ControlSet : public platform::BrowserArray {
   std::unique_ptr<AddressBoxControl> addressBox_;
   std::unique_ptr<StatusBarControl> statusBar_;
   WebKitWebView* firstView_ = nullptr;  // WebBrowser1(0), made first
-  SharedWebProcess webProcess_;  // of views 0 to 4, which are related
+  // Holds the loads of every view but the first, whose tab is the one
+  // shown at start; it outlives the browsers.
+  StartGate startGate_;
   std::array<std::unique_ptr<WebBrowserControl>, platform::kBrowserCount> browsers_;
   std::map<std::string, std::unique_ptr<TextBoxControl>, std::less<>> textBoxes_;
   std::map<std::string, std::unique_ptr<ListBoxControl>, std::less<>> listBoxes_;

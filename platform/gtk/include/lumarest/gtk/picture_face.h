@@ -4,7 +4,8 @@
 // A picture larger than the face shows only in part: the face crops it
 // rather than shrinking it, and the picture asks for no minimum size, so the
 // button keeps its design height. Pictures are rendered from SVG at twice
-// their size, so they stay sharp on a HiDPI screen.
+// their size, so they stay sharp on a HiDPI screen; the toolbar's were
+// rendered so when the program was built (drawn_pictures.h).
 #pragma once
 
 #include <string>
@@ -19,6 +20,9 @@ class PictureFace : public Gtk::Widget {
   // height: the picture's size in logical pixels.
   PictureFace(const std::string& resource, int width, int height);
 
+  // True when the picture came drawn from the build, with no SVG read.
+  bool drawn_at_build_time() const { return drawnAtBuildTime_; }
+
  protected:
   void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural,
                      int& minimumBaseline, int& naturalBaseline) const override;
@@ -27,6 +31,7 @@ class PictureFace : public Gtk::Widget {
  private:
   Glib::RefPtr<Gdk::Texture> texture_;
   int width_, height_;
+  bool drawnAtBuildTime_ = false;
 };
 
 // The GDK key value and modifier state as the address box's KeyDown takes

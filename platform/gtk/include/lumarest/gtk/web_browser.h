@@ -23,6 +23,7 @@
 
 #include "lumarest/gtk/placed_layout.h"
 #include "lumarest/gtk/simple_controls.h"
+#include "lumarest/gtk/start_gate.h"
 #include "lumarest/platform/ports.h"
 
 namespace lumarest::gtk {
@@ -32,30 +33,13 @@ struct BrowserEvents {
   std::function<void(std::int16_t Index, std::int32_t Progress, std::int32_t ProgressMax)> progressChange;
 };
 
-// The views that share one web process. While that process starts, only
-// the first load goes to it; loads asked of the other views wait until it
-// runs. Views sharing a starting process otherwise now and then lose their
-// first load on a busy machine: the page stays empty and never recovers.
-class SharedWebProcess {
- public:
-  // Runs load now, or once the process runs.
-  void load_when_running(const void* view, std::function<void()> load);
-  // The process runs: every waiting load goes.
-  void running();
-
- private:
-  bool starting_ = false;
-  bool running_ = false;
-  std::vector<std::pair<const void*, std::function<void()>>> waiting_;
-};
-
 class WebBrowserControl : public platform::Browser, public PlacedSize {
  public:
   // Takes a reference to view. siteBaseAddress decides which new-window
   // requests stay in this view (the site's own pages) and which go to the
   // user's default browser.
   WebBrowserControl(PlacedLayout& page, WebKitWebView* view, std::int16_t index,
-                    std::string siteBaseAddress, BrowserEvents events, SharedWebProcess& process);
+                    std::string siteBaseAddress, BrowserEvents events);
   ~WebBrowserControl() override;
   WebBrowserControl(const WebBrowserControl&) = delete;
   WebBrowserControl& operator=(const WebBrowserControl&) = delete;
@@ -74,6 +58,9 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
 
   // The control around a view, or nullptr.
   static WebBrowserControl* from_view(WebKitWebView* view);
+
+  // Loads asked of this view wait at gate until it opens (start_gate.h).
+  void set_start_gate(StartGate* gate) { startGate_ = gate; }
 
   // Raises StatusTextChange; downloads report through it too.
   void raise_status_text(const std::string& text);
@@ -105,13 +92,13 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
 
   WebKitWebView* view_;
   std::int16_t index_;
+  StartGate* startGate_ = nullptr;
   std::string siteBaseAddress_;
   BrowserEvents events_;
   std::string hoveredLink_;
   // The navigation under way turned into a download: its end is reported
   // by the download, not as a page that is "Done".
   bool becameDownload_ = false;
-  SharedWebProcess& process_;
   // Loads started so far, and the one Stop was asked to end; the check
   // whether it ended (0 when none is due).
   unsigned loadGeneration_ = 0;

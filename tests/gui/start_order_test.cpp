@@ -1,0 +1,79 @@
+// The order in which the start pages go to the engine: the Home tab's page
+// first, the other two once the window has drawn its first frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui_support.h"
+#include "lumarest/gtk/start_gate.h"
+#include "lumarest/gtk/startup_marks.h"
+
+namespace lumarest::testing {
+namespace {
+
+TEST(StartGate, HoldsLoadsInOrderUntilOpenedAndThenPassesThemAtOnce) {
+  gtk::StartGate gate;
+  std::vector<std::string> ran;
+  const int a = 0, b = 0, c = 0;
+  gate.pass(&a, [&] { ran.push_back("a1"); });
+  gate.pass(&b, [&] { ran.push_back("b"); });
+  gate.pass(&a, [&] { ran.push_back("a2"); });  // replaces a1, keeps a's place
+  gate.pass(&c, [&] { ran.push_back("c"); });
+  gate.forget(&c);  // c's view went before the gate opened
+  EXPECT_TRUE(ran.empty());
+  EXPECT_FALSE(gate.is_open());
+
+  gate.open();
+  EXPECT_EQ(ran, (std::vector<std::string>{"a2", "b"}));
+  gate.open();  // a second opening runs nothing again
+  gate.pass(&b, [&] { ran.push_back("b later"); });
+  EXPECT_EQ(ran, (std::vector<std::string>{"a2", "b", "b later"}));
+}
+
+std::string Uri(WebKitWebView* view) {
+  const char* uri = webkit_web_view_get_uri(view);
+  return uri != nullptr ? uri : "";
+}
+
+TEST(StartOrder, HiddenTabsPagesWaitForTheFirstFrameAndThenAllThreeLoad) {
+  site::SiteServer site(0);
+  const std::string base = site.base_address();
+  auto* window = new gtk::Form1Window(base);
+  gtk::ControlSet& controls = window->controls();
+  // The Load handler has run: the Home view has its address, the other two
+  // have been asked for theirs but wait.
+  EXPECT_EQ(Uri(controls.browser(0).view()), base + "/");
+  EXPECT_EQ(Uri(controls.browser(1).view()), "");
+  EXPECT_EQ(Uri(controls.browser(2).view()), "");
+
+  bool drawn = false;
+  std::string atFirstFrame1, atFirstFrame2;
+  gtk::AfterFirstFrame(*window, [&] {
+    drawn = true;
+    atFirstFrame1 = Uri(controls.browser(1).view());
+    atFirstFrame2 = Uri(controls.browser(2).view());
+  });
+  window->present();
+  ASSERT_TRUE(WaitFor([&] { return drawn; }));
+  // Handlers run in the order they were connected: the window's own, which
+  // opens the gate, came first.
+  EXPECT_EQ(atFirstFrame1, base + "/om.htm");
+  EXPECT_EQ(atFirstFrame2, base + "/tv.htm");
+
+  const char* paths[] = {"/", "/om.htm", "/tv.htm"};
+  for (int i = 0; i < 3; ++i) {
+    WebKitWebView* view = controls.browser(i).view();
+    EXPECT_TRUE(WaitFor([&] { return Uri(view) == base + paths[i] && !webkit_web_view_is_loading(view); }))
+        << "view " << i;
+  }
+  EXPECT_EQ(Uri(controls.browser(3).view()), "");
+  EXPECT_EQ(Uri(controls.browser(4).view()), "");
+  EXPECT_EQ(window->last_error(), "");
+  window->close();
+  delete window;
+  Settle();
+}
+
+}  // namespace
+}  // namespace lumarest::testing
