@@ -20,6 +20,9 @@ namespace {
 
 using main_window::Form1Description;
 
+// The longest the hidden tabs' start pages wait for the first frame, in ms.
+constexpr unsigned kLatestStartGate = 1000;
+
 // What a default size must add to the client area's: the header bar, and
 // the frame GTK draws itself where no compositor runs (the window's border
 // and padding; a compositor's shadow lies outside the default size). The
@@ -136,8 +139,12 @@ Form1Window::Form1Window(const std::string& siteBaseAddress) {
   set_default_size(TwipsToPixels(static_cast<float>(design.clientWidth)) + frameWidth,
                    TwipsToPixels(static_cast<float>(design.clientHeight)) + frameHeight);
 
-  // The hidden tabs' start pages go once the window is on the screen.
+  // The hidden tabs' start pages go once the window is on the screen, or
+  // after a second at the latest: a window that is never drawn (a display
+  // that shows nothing of it) must not keep them from loading.
   AfterFirstFrame(*this, sigc::track_obj([this] { controls_->open_start_gate(); }, *this));
+  Glib::signal_timeout().connect_once(sigc::track_obj([this] { controls_->open_start_gate(); }, *this),
+                                      kLatestStartGate);
   client_.on_size_changed([this](int, int) { guarded([this] { form1_->Form_Resize(); }); });
   guarded([this] { form1_->Form_Load(); });
   StartupMark("loads requested");
