@@ -111,31 +111,29 @@ TEST_F(Faults, AKilledWebProcessLeavesTheWindowAndRefreshBringsEachViewBack) {
   const std::optional<pid_t> process = WebProcessOf(view0());
   ASSERT_TRUE(process.has_value());
   ASSERT_EQ(kill(*process, SIGKILL), 0);
-  // The views share that process: all three lose their pages.
+  // Each visible tab has a web process of its own: the Home tab loses its
+  // page, the other two keep theirs and go on answering.
   gtk::ControlSet& controls = fixture_.controls();
-  ASSERT_TRUE(WaitFor([&] {
-    return controls.browser(0).stopped_notice_shown() && controls.browser(1).stopped_notice_shown() &&
-           controls.browser(2).stopped_notice_shown();
-  }));
+  ASSERT_TRUE(WaitFor([&] { return controls.browser(0).stopped_notice_shown(); }));
   ASSERT_TRUE(Responsive());
   EXPECT_EQ(fixture_.window().last_error(), "");
-
-  // Refresh brings each tab's page back in a new web process. The engine
-  // restores a page after a crash from its cache, so the server need not
-  // be asked.
-  for (const auto& [index, path] : pages) {
-    SCOPED_TRACE(path);
-    LoadWatch watch(fixture_.view(index));
-    fixture_.SelectPage(index);
-    fixture_.Click("Command18");
-    ASSERT_TRUE(watch.WaitForShown());
-    EXPECT_EQ(fixture_.uri(index), base() + path);
-    EXPECT_FALSE(controls.browser(index).stopped_notice_shown());
-    EXPECT_EQ(RunScript(fixture_.view(index), "typeof window.lumarestMark"), std::optional<std::string>("undefined"));
+  for (const int other : {1, 2}) {
+    SCOPED_TRACE(other);
+    EXPECT_FALSE(controls.browser(other).stopped_notice_shown());
+    EXPECT_EQ(RunScript(fixture_.view(other), "window.lumarestMark"), std::optional<std::string>("old"));
   }
-  EXPECT_TRUE(WaitForTitle(view0(), kStartPageTitle));
-  // And the first tab is a working browser again: Refresh asks the server.
+
+  // Refresh brings the page back in a new web process. The engine restores
+  // a page after a crash from its cache, so the server need not be asked.
+  LoadWatch watch(view0());
   fixture_.SelectPage(0);
+  fixture_.Click("Command18");
+  ASSERT_TRUE(watch.WaitForShown());
+  EXPECT_EQ(fixture_.uri(0), base() + "/");
+  EXPECT_FALSE(controls.browser(0).stopped_notice_shown());
+  EXPECT_EQ(RunScript(view0(), "typeof window.lumarestMark"), std::optional<std::string>("undefined"));
+  EXPECT_TRUE(WaitForTitle(view0(), kStartPageTitle));
+  // And the tab is a working browser again: Refresh asks the server.
   const int asked = fixture_.Requests("/");
   fixture_.Click("Command18");
   EXPECT_TRUE(WaitFor([&] { return fixture_.Requests("/") == asked + 1; }));

@@ -138,7 +138,7 @@ TEST_F(Faults, ASelfSignedCertificateIsRefusedAndTheServersPageNeverShown) {
   LoadWatch watch(view0());
   Go(address);
   ASSERT_TRUE(watch.WaitForShown());
-  EXPECT_EQ(watch.tls_failed(), 1);
+  EXPECT_EQ(watch.tls_failed(), 1) << "the load failed with: " << watch.last_error();
   EXPECT_EQ(watch.failed(), 1);
   const std::optional<std::string> text = PageText(view0());
   ASSERT_TRUE(text.has_value());
