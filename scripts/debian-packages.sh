@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the program and the tests need,
-# where they are missing. Uses sudo when not run as root. Safe to run again.
+# Installs the Debian packages the build, the program and the tests need,
+# where they are missing, on Debian 12 (bookworm) and Debian 13 (trixie),
+# down to a minimal root. Uses sudo when not run as root. Safe to run again.
 set -euo pipefail
 
 packages=(
@@ -31,13 +32,21 @@ packages=(
   # installing and packaging, and their tests: the validators of the desktop
   # file, the metainfo and the manual page, the Debian package tools
   # (dpkg-shlibdeps for the dependencies, readelf to see the program is
-  # stripped), and xprop to read the running window's class
-  desktop-file-utils appstream groff-base man-db dpkg-dev binutils x11-utils
+  # stripped, and the file program, which CPack's Debian generator runs),
+  # and xprop to read the running window's class
+  desktop-file-utils appstream groff-base man-db dpkg-dev binutils file x11-utils
   # the screenshots (scripts/screenshot.sh): ImageMagick's import
   imagemagick
 )
+# The fuzzers (scripts/fuzz.sh): clang and its libFuzzer run-time library,
+# which is named after the release's clang version.
 if [[ "${LUMAREST_WITH_CLANG:-0}" == 1 ]]; then
-  packages+=(clang libclang-rt-14-dev)
+  release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  case "$release" in
+    bookworm) packages+=(clang libclang-rt-14-dev) ;;
+    trixie) packages+=(clang libclang-rt-19-dev) ;;
+    *) echo "No clang run-time library is known for Debian release '$release'" >&2; exit 1 ;;
+  esac
 fi
 
 missing=()

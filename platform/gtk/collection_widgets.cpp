@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "lumarest/gtk/accessible.h"
+
 namespace lumarest::gtk {
 namespace {
 
@@ -74,13 +76,44 @@ ListViewControl::ListViewControl(std::span<const main_window::ListViewColumn> co
   scroller_.set_policy(Gtk::PolicyType::AUTOMATIC, Gtk::PolicyType::AUTOMATIC);
 }
 
-Gtk::DropDown* MakeDropDownList(std::span<const std::string_view> items) {
+DropDownListControl::DropDownListControl(std::span<const std::string_view> items) {
   std::vector<Glib::ustring> strings;
   for (const std::string_view item : items) strings.emplace_back(std::string(item));
-  auto* dropDown = Gtk::make_managed<Gtk::DropDown>(Gtk::StringList::create(strings));
-  dropDown->set_selected(GTK_INVALID_LIST_POSITION);
-  dropDown->set_enable_search(false);
-  return dropDown;
+  items_ = Gtk::StringList::create(strings);
+  // The list's own selection only follows the pointer in the popover; what
+  // is chosen is chosen_.
+  auto highlight = Gtk::SingleSelection::create(items_);
+  highlight->set_autoselect(false);
+  highlight->set_can_unselect(true);
+  highlight->set_selected(GTK_INVALID_LIST_POSITION);
+  auto factory = Gtk::SignalListItemFactory::create();
+  factory->signal_setup().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
+    auto* label = Gtk::make_managed<Gtk::Label>();
+    label->set_xalign(0.0f);
+    item->set_child(*label);
+  });
+  factory->signal_bind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
+    auto text = std::dynamic_pointer_cast<Gtk::StringObject>(item->get_item());
+    dynamic_cast<Gtk::Label*>(item->get_child())->set_text(text ? text->get_string() : "");
+  });
+  list_.set_model(highlight);
+  list_.set_factory(factory);
+  list_.set_single_click_activate(true);
+  list_.signal_activate().connect([this](guint position) {
+    set_selected(position);
+    button_.popdown();
+  });
+  popover_.set_child(list_);
+  button_.set_popover(popover_);
+  button_.set_always_show_arrow(true);
+  button_.add_css_class("lumarest-drop-down-list");
+  SetAccessibleRole(button_, GTK_ACCESSIBLE_ROLE_COMBO_BOX);
+  set_selected(GTK_INVALID_LIST_POSITION);
+}
+
+void DropDownListControl::set_selected(guint position) {
+  chosen_ = position < items_->get_n_items() ? position : GTK_INVALID_LIST_POSITION;
+  button_.set_label(chosen_ != GTK_INVALID_LIST_POSITION ? items_->get_string(chosen_) : Glib::ustring());
 }
 
 }  // namespace lumarest::gtk

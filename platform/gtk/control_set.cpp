@@ -42,6 +42,11 @@ std::string CssColour(const main_window::Rgb& c) {
   return "rgb(" + std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue) + ")";
 }
 
+// A view is a group of the page's content, named after its tab's caption.
+// The engine makes its views generic objects, which GTK 4.18 (following
+// ARIA) never gives a name.
+constexpr GtkAccessibleRole kViewRole = GTK_ACCESSIBLE_ROLE_GROUP;
+
 Gtk::Button* MakePictureButton(const ControlDescription& control) {
   auto* button = Gtk::make_managed<Gtk::Button>();
   const auto [width, height] = PictureSize(control.picture);
@@ -75,7 +80,8 @@ ControlSet::ControlSet(PlacedLayout& form, const std::string& siteBaseAddress, c
   // that much sooner.
   firstView_ = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session",
                                                                SharedNetworkSession(), "web-context",
-                                                               SharedWebContext(), nullptr)));
+                                                               SharedWebContext(), "accessible-role",
+                                                               kViewRole, nullptr)));
   StartupMark("first view made");
   for (const ControlDescription& control : main_window::Form1Controls()) build(control);
 }
@@ -164,7 +170,7 @@ Gtk::Widget& ControlSet::make(const ControlDescription& control) {
       addressBox_ = std::make_unique<AddressBoxControl>();
       return addressBox_->widget();
     case ControlKind::DropDownList:
-      return *MakeDropDownList(control.items);
+      return (dropDownLists_[name] = std::make_unique<DropDownListControl>(control.items))->widget();
     case ControlKind::TextBox: {
       auto& box = textBoxes_[name] = std::make_unique<TextBoxControl>(control.multiLine);
       box->SetText(std::string(control.text));
@@ -186,6 +192,9 @@ Gtk::Widget& ControlSet::make(const ControlDescription& control) {
     case ControlKind::PictureBox: {
       auto* box = Gtk::make_managed<Gtk::Box>();
       box->add_css_class("lumarest-picture-box");
+      // A group, which carries the box's name; GTK 4.18 makes a plain box a
+      // generic object, which has none.
+      SetAccessibleRole(*box, GTK_ACCESSIBLE_ROLE_GROUP);
       return *box;
     }
     case ControlKind::TabControl: {
@@ -215,7 +224,9 @@ void ControlSet::add_browser(const ControlDescription& control) {
   WebKitWebView* view =
       control.index == 0
           ? firstView_
-          : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", SharedNetworkSession(), nullptr));
+          : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", SharedNetworkSession(),
+                                         "web-context", SharedWebContext(), "accessible-role", kViewRole,
+                                         nullptr));
   PlacedLayout& page = parent_layout(control);
   auto& browser = browsers_.at(static_cast<std::size_t>(control.index));
   browser = std::make_unique<WebBrowserControl>(page, view, static_cast<std::int16_t>(control.index),
@@ -256,6 +267,12 @@ ListBoxControl& ControlSet::list_box(std::string_view name) const {
   return *it->second;
 }
 
+DropDownListControl& ControlSet::drop_down_list(std::string_view name) const {
+  const auto it = dropDownLists_.find(name);
+  if (it == dropDownLists_.end()) throw std::out_of_range("no drop-down list " + std::string(name));
+  return *it->second;
+}
+
 platform::Browser& ControlSet::Item(std::int16_t index) {
   if (index < 0 || index >= static_cast<std::int16_t>(browsers_.size()) || !browsers_[static_cast<std::size_t>(index)]) {
     throw platform::PlatformError("WebBrowser1 has no element " + std::to_string(index));
@@ -270,7 +287,7 @@ std::string WindowStyleSheet() {
   css << "button.lumarest-picture-button { padding: 0; min-height: 0; min-width: 0; }\n"
          "button { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
          ".lumarest-addressbox entry, .lumarest-addressbox button, entry.lumarest-textbox, "
-         "dropdown button { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
+         "menubutton.lumarest-drop-down-list > button { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
          ".lumarest-addressbox button { padding-left: 2px; padding-right: 2px; }\n"
          "notebook.lumarest-sstab > stack { background-color: @theme_bg_color; }\n"
          ".lumarest-statusbar { border-top: 1px solid alpha(currentColor, 0.2); padding: 0 6px; }\n"

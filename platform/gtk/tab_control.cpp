@@ -23,9 +23,18 @@ TabControlWidget::TabControlWidget(PlacedLayout& parent,
 
 // The notebook calls every tab, and the page it opens, "Tab"; a screen
 // reader is to read the caption. The tab is the caption label's parent.
+// Where the page in the notebook's stack is an accessible object of its own
+// (GTK 4.18), the notebook names it "Page 2" and so on, again whenever a
+// page is shown or hidden; a relation to the caption label outranks that.
 void TabControlWidget::name_tab(std::size_t page) {
   Gtk::Label& label = *tabLabels_[page];
   if (Gtk::Widget* tab = label.get_parent(); tab != nullptr) SetAccessibleName(*tab, label.get_text());
+  auto* stack = dynamic_cast<Gtk::Stack*>(pages_[page]->get_parent());
+  GObject* stackPage = stack != nullptr ? G_OBJECT(stack->get_page(*pages_[page])->gobj()) : nullptr;
+  if (stackPage != nullptr && GTK_IS_ACCESSIBLE(stackPage)) {
+    gtk_accessible_update_relation(GTK_ACCESSIBLE(stackPage), GTK_ACCESSIBLE_RELATION_LABELLED_BY, label.gobj(),
+                                   nullptr, -1);
+  }
 }
 
 void TabControlWidget::check_page(std::int16_t page) const {

@@ -51,6 +51,25 @@ bool IsWebAddress(const char* uri) {
   return g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://");
 }
 
+// Hands an address to the desktop's web browser. GTK 4.10 replaced
+// gtk_show_uri with GtkUriLauncher; GTK 4.8 has only the former. A launch
+// that fails leaves the window as it is.
+void OpenInDesktopBrowser(GtkWindow* parent, const char* uri) {
+#if GTK_CHECK_VERSION(4, 10, 0)
+  GtkUriLauncher* launcher = gtk_uri_launcher_new(uri);
+  gtk_uri_launcher_launch(
+      launcher, parent, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer) {
+        GError* error = nullptr;
+        if (!gtk_uri_launcher_launch_finish(GTK_URI_LAUNCHER(source), result, &error)) g_error_free(error);
+      },
+      nullptr);
+  g_object_unref(launcher);  // the running launch holds it until it ends
+#else
+  gtk_show_uri(parent, uri, GDK_CURRENT_TIME);
+#endif
+}
+
 }  // namespace
 
 WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, std::int16_t index,
@@ -274,7 +293,7 @@ void WebBrowserControl::open_new_window_request(WebKitNavigationAction* action) 
     return;
   }
   auto* root = dynamic_cast<Gtk::Window*>(overlay_.get_root());
-  gtk_show_uri(root != nullptr ? root->gobj() : nullptr, uri, GDK_CURRENT_TIME);
+  OpenInDesktopBrowser(root != nullptr ? root->gobj() : nullptr, uri);
 }
 
 void WebBrowserControl::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,

@@ -3,10 +3,11 @@
 // Cookies (kept across runs) and cache live in WebKit's own stores under
 // the XDG data and cache directories, checked before the engine opens them
 // (web_session.h). TLS errors always fail the load with the engine's error
-// page. A download asks where to save it with the file chooser; it is never
+// page. A download asks where to save it with the save dialog; it is never
 // opened or run, and its end is reported as the view's status text.
 #include "lumarest/gtk/web_browser.h"
 
+#include "lumarest/gtk/save_dialog.h"
 #include "lumarest/gtk/web_session.h"
 
 namespace lumarest::gtk {
@@ -41,36 +42,20 @@ void OnFailed(WebKitDownload* download, GError* error, gpointer) {
   Report(download, std::string("Download failed: ") + error->message);
 }
 
-void OnChooserResponse(GtkDialog* dialog, int response, gpointer data) {
-  auto* download = static_cast<WebKitDownload*>(data);
-  GFile* file = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)) : nullptr;
-  gchar* path = file != nullptr ? g_file_get_path(file) : nullptr;
-  if (path != nullptr) {
-    webkit_download_set_allow_overwrite(download, TRUE);  // the chooser asked already
-    webkit_download_set_destination(download, path);
-  } else {
-    webkit_download_cancel(download);
-  }
-  g_free(path);
-  if (file != nullptr) g_object_unref(file);
-  g_object_unref(download);
-  gtk_window_destroy(GTK_WINDOW(dialog));
-}
-
-// Asks where to save; the download waits until the user has answered. The
-// dialog is GTK's own, not a gtkmm wrapper: gtkmm 4.8's derived file
-// chooser type fails GTK's template check when it is disposed.
+// Asks where to save; the download waits until the user has answered.
 gboolean OnDecideDestination(WebKitDownload* download, const char* suggested, gpointer) {
   WebKitWebView* view = webkit_download_get_web_view(download);
   GtkRoot* root = view != nullptr ? gtk_widget_get_root(GTK_WIDGET(view)) : nullptr;
-  GtkWidget* chooser = gtk_file_chooser_dialog_new(
-      "Save File", root != nullptr ? GTK_WINDOW(root) : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
-      GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
-  gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
-  gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
-  if (suggested != nullptr) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggested);
-  g_signal_connect(chooser, "response", G_CALLBACK(OnChooserResponse), g_object_ref(download));
-  gtk_window_present(GTK_WINDOW(chooser));
+  g_object_ref(download);
+  AskWhereToSave(root != nullptr ? GTK_WINDOW(root) : nullptr, suggested, [download](const std::string& path) {
+    if (path.empty()) {
+      webkit_download_cancel(download);
+    } else {
+      webkit_download_set_allow_overwrite(download, TRUE);  // the dialog asked already
+      webkit_download_set_destination(download, path.c_str());
+    }
+    g_object_unref(download);
+  });
   return TRUE;
 }
 

@@ -31,7 +31,11 @@ bool Visible(AtspiAccessible* object) {
 
 void Print(AtspiAccessible* object, int depth) {
   if (depth > 0 && !Visible(object)) return;
-  const std::string role = Text(atspi_accessible_get_role_name(object, nullptr));
+  std::string role = Text(atspi_accessible_get_role_name(object, nullptr));
+  // AT-SPI 2.52 renamed the push button role "button" (Debian 13); the role
+  // and what a screen reader says for it are the same, so the reader keeps
+  // one name for it on every release.
+  if (atspi_accessible_get_role(object, nullptr) == ATSPI_ROLE_PUSH_BUTTON) role = "push button";
   const std::string name = Text(atspi_accessible_get_name(object, nullptr));
   const std::string description = Text(atspi_accessible_get_description(object, nullptr));
   std::printf("%d\t%s\t%s\t%s\n", depth, role.c_str(), name.c_str(), description.c_str());

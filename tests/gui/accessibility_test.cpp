@@ -82,14 +82,65 @@ bool Has(const std::vector<Accessible>& tree, const std::string& role, const std
   return std::any_of(tree.begin(), tree.end(), [&](const Accessible& a) { return a.role == role && a.name == name; });
 }
 
+// True when an object of that role and name lies somewhere inside the first
+// object of the outer role and name.
+bool HasWithin(const std::vector<Accessible>& tree, const std::string& outerRole, const std::string& outerName,
+               const std::string& role, const std::string& name) {
+  const auto outer = std::find_if(tree.begin(), tree.end(),
+                                  [&](const Accessible& a) { return a.role == outerRole && a.name == outerName; });
+  if (outer == tree.end()) return false;
+  for (auto a = outer + 1; a != tree.end() && a->depth > outer->depth; ++a) {
+    if (a->role == role && a->name == name) return true;
+  }
+  return false;
+}
+
+// Where the toolkits of the two releases report the same object in
+// different words. GTK 4.18 (Debian 13) tells AT-SPI that a group is a
+// "grouping", where GTK 4.8 (Debian 12) said "panel"; GTK 4.10 gave toggle
+// buttons, such as the drop-down's, a role of their own; and GTK 4.18
+// follows ARIA in giving a status bar no name at all: a screen reader reads
+// out the text in it.
+#if GTK_CHECK_VERSION(4, 18, 0)
+constexpr const char* kGroup = "grouping";
+constexpr bool kStatusBarHasAName = false;
+#else
+constexpr const char* kGroup = "panel";
+constexpr bool kStatusBarHasAName = true;
+#endif
+#if GTK_CHECK_VERSION(4, 10, 0)
+constexpr const char* kDropDownButton = "toggle button";
+#else
+constexpr const char* kDropDownButton = "push button";
+#endif
+
+// The captions of the tabs with a browser, which name the browsers too.
+const char* const kBrowserCaptions[] = {"Home", "Older Movies", "TV SHOWS"};
+
 // Roles a screen reader stops at and reads out: each must have a name of
 // its own, and not the toolkit's fallback (a class name).
 void ExpectEveryStopNamed(const std::vector<Accessible>& tree, const std::string& exceptRole = {}) {
   static const char* const kStops[] = {"push button", "toggle button", "text", "combo box", "page tab",
                                        "status bar", "list", "list box", "table", "tree table", "check box",
                                        "entry", "password text"};
-  for (const Accessible& a : tree) {
+  // What lies inside a browser is the page's and the engine's own, not a
+  // control of the window.
+  int insideBrowser = -1;
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    const Accessible& a = tree[i];
+    if (insideBrowser >= 0 && a.depth > insideBrowser) continue;
+    insideBrowser = -1;
+    if (a.role == kGroup && std::find(std::begin(kBrowserCaptions), std::end(kBrowserCaptions), a.name) !=
+                                std::end(kBrowserCaptions)) {
+      insideBrowser = a.depth;
+    }
     if (a.role == exceptRole || std::find(std::begin(kStops), std::end(kStops), a.role) == std::end(kStops)) continue;
+    if (a.role == "status bar" && !kStatusBarHasAName) {
+      // Its text is what is read: the label inside it.
+      EXPECT_TRUE(i + 1 < tree.size() && tree[i + 1].depth == a.depth + 1 && tree[i + 1].role == "label")
+          << "a [status bar] with no text to read in\n" << Dump(tree);
+      continue;
+    }
     EXPECT_FALSE(a.name.empty()) << "a [" << a.role << "] without a name in\n" << Dump(tree);
     EXPECT_FALSE(a.name.rfind("Gtk", 0) == 0 || a.name.rfind("gtkmm__", 0) == 0 || a.name.rfind("WebKit", 0) == 0)
         << "[" << a.role << "] named after its class: " << a.name;
@@ -105,8 +156,8 @@ TEST(ScreenReader, ReadsTheToolbarAddressBoxTabsBrowsersAndStatusBarByName) {
     const char* role;
     const char* name;
   };
-  // The picture buttons by their tool tips; the tabs and the browsers by
-  // the captions written at start ("Home", not the design's "New Movies").
+  // The picture buttons by their tool tips; the tabs by the captions
+  // written at start ("Home", not the design's "New Movies").
   const Expected expected[] = {
       {"frame", "Lumarest"},
       {"push button", "Back"},
@@ -116,21 +167,29 @@ TEST(ScreenReader, ReadsTheToolbarAddressBoxTabsBrowsersAndStatusBarByName) {
       {"push button", "Print"},
       {"combo box", "Address"},
       {"text", "Address"},
-      {"push button", "Address list"},
+      {kDropDownButton, "Address list"},
       {"push button", "Go to Web Address"},
-      {"panel", "Site pages"},
+      {kGroup, "Site pages"},
       {"page tab", "Home"},
       {"page tab", "Older Movies"},
       {"page tab", "TV SHOWS"},
-      {"filler", "Home"},
-      {"filler", "Older Movies"},
-      {"filler", "TV SHOWS"},
-      {"status bar", "Status"},
   };
   for (const Expected& e : expected) EXPECT_TRUE(Has(tree, e.role, e.name)) << e.role << " \"" << e.name << "\"";
+  EXPECT_TRUE(Has(tree, "status bar", kStatusBarHasAName ? "Status" : ""));
   // The hidden pages stay hidden from screen readers too.
   EXPECT_EQ(std::count_if(tree.begin(), tree.end(), [](const Accessible& a) { return a.role == "page tab"; }), 3);
   ExpectEveryStopNamed(tree);
+
+  // Each browser, on the page it fills, by its tab's caption.
+  for (int page = 0; page < 3; ++page) {
+    const std::string caption = kBrowserCaptions[page];
+    SCOPED_TRACE("page " + caption);
+    fixture.SelectPage(page);
+    ASSERT_TRUE(WaitFor([&] { return fixture.controls().SSTab1().page(page).get_mapped(); }));
+    const std::vector<Accessible> shown = ReadAccessibleTree();
+    EXPECT_TRUE(HasWithin(shown, "panel", caption, kGroup, caption)) << Dump(shown);
+    ExpectEveryStopNamed(shown);
+  }
 }
 
 TEST(ScreenReader, NamesTheBoxesOfTheCollectionPagesByTheLabelsBesideThem) {
@@ -143,10 +202,10 @@ TEST(ScreenReader, NamesTheBoxesOfTheCollectionPagesByTheLabelsBesideThem) {
   const Expected pages[] = {
       {5, {{"list", "ITEMS to Trade"}, {"list", "My Wish List"}, {"text", "ITEMS to Trade"}, {"text", "My Wish List"},
            {"push button", "ADD"}, {"push button", "PRINT"}}},
-      {6, {{"panel", "Card prices"}, {"tree table", "Price list"}, {"list", "Price list"}, {"text", "CARD NAME"}, {"text", "eBay Starting Bid"}, {"text", "eBay Ending Bid"},
+      {6, {{kGroup, "Card prices"}, {"tree table", "Price list"}, {"list", "Price list"}, {"text", "CARD NAME"}, {"text", "eBay Starting Bid"}, {"text", "eBay Ending Bid"},
            {"text", "BIZRATE PRICE"}, {"text", "Yugioh etc."}, {"text", "BECKETT"}, {"text", "MY PRICE"},
            {"push button", "CLEAR"}}},
-      {7, {{"panel", "Card"}, {"tree table", "Collection"}, {"panel", "Card picture"}, {"text", "NAME"}, {"text", "CARD#"}, {"text", "QUANTITY"}, {"text", "EDITION"},
+      {7, {{kGroup, "Card"}, {"tree table", "Collection"}, {kGroup, "Card picture"}, {"text", "NAME"}, {"text", "CARD#"}, {"text", "QUANTITY"}, {"text", "EDITION"},
            {"text", "CONDITION"}, {"text", "CARD VALUE"}, {"text", "TOTAL VALUE"}, {"combo box", "CARD RARITY"},
            {"push button", "ADD PICTURE"}}},
   };

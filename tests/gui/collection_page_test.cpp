@@ -196,8 +196,8 @@ const Texts kCardEntryBoxes = {"Text2", "Text3", "Text4", "Text5", "Text6", "Tex
 const Texts kPriceBoxes = {"Text7", "Text8", "Text9", "Text10", "Text15", "Text16", "Text17"};
 const Texts kListEntryBoxes = {"Text11", "Text12"};
 
-Gtk::DropDown& Combo2(gtk::ControlSet& controls) {
-  return dynamic_cast<Gtk::DropDown&>(controls.widget("Combo2"));
+gtk::DropDownListControl& Combo2(gtk::ControlSet& controls) {
+  return controls.drop_down_list("Combo2");
 }
 
 TEST(CollectionPage, EachClearEmptiesExactlyItsOwnBoxesAndKeepsTheRest) {
@@ -216,7 +216,7 @@ TEST(CollectionPage, EachClearEmptiesExactlyItsOwnBoxesAndKeepsTheRest) {
   AddThroughButton(fixture, kWishList, {"wished"});
   const auto filled = [](const std::string& name) { return "typed into " + name; };
   for (const std::string& name : all) TypeInto(controls, name, filled(name));
-  Gtk::DropDown& rarity = Combo2(controls);
+  gtk::DropDownListControl& rarity = Combo2(controls);
   rarity.set_selected(3);
 
   struct Step {
@@ -233,7 +233,8 @@ TEST(CollectionPage, EachClearEmptiesExactlyItsOwnBoxesAndKeepsTheRest) {
       const bool empty = std::find(emptied.begin(), emptied.end(), name) != emptied.end();
       EXPECT_EQ(ShownText(controls, name), empty ? "" : filled(name)) << name;
     }
-    EXPECT_EQ(rarity.get_selected(), 3u) << "Combo2 keeps its selection";
+    EXPECT_EQ(rarity.selected(), 3u) << "Combo2 keeps its selection";
+    EXPECT_EQ(rarity.widget().get_label(), "ULTRA RARE");
     ExpectEntries(controls.list_box("List1"), {"traded"});
     ExpectEntries(controls.list_box("List2"), {"wished"});
   }
@@ -269,19 +270,41 @@ TEST(CollectionPage, Text18StaysHiddenWhilePageSevenIsShown) {
   EXPECT_TRUE(Shown(frame1));
 }
 
+// True when widget or anything inside it takes typing.
+bool TakesTyping(Gtk::Widget& widget) {
+  if (GTK_IS_EDITABLE(widget.gobj())) return true;
+  for (Gtk::Widget* part = widget.get_first_child(); part != nullptr; part = part->get_next_sibling()) {
+    if (TakesTyping(*part)) return true;
+  }
+  return false;
+}
+
 TEST(CollectionPage, Combo2OffersTheSixRaritiesWithNoneSelected) {
   WindowFixture fixture;
-  Gtk::DropDown& rarity = Combo2(fixture.controls());
+  gtk::DropDownListControl& rarity = Combo2(fixture.controls());
   const Texts expected = {"COMMON", "RARE", "SUPER RARE", "ULTRA RARE", "SECRET RARE", "ULTIMATE RARE"};
-  auto items = std::dynamic_pointer_cast<Gtk::StringList>(rarity.get_model());
-  ASSERT_TRUE(items);
   Texts offered;
-  for (guint i = 0; i < items->get_n_items(); ++i) offered.push_back(items->get_string(i));
+  for (guint i = 0; i < rarity.items()->get_n_items(); ++i) offered.push_back(rarity.items()->get_string(i));
   EXPECT_EQ(offered, expected);
-  EXPECT_EQ(rarity.get_selected(), GTK_INVALID_LIST_POSITION);
-  EXPECT_FALSE(rarity.get_selected_item());
-  // A drop-down list: no search field to type into.
-  EXPECT_FALSE(rarity.get_enable_search());
+  EXPECT_EQ(rarity.selected(), GTK_INVALID_LIST_POSITION);
+  EXPECT_EQ(rarity.widget().get_label(), "");
+
+  // The list opens, and choosing an item from it shows that item.
+  fixture.controls().SSTab1().SetTabVisible(7, true);
+  fixture.SelectPage(7);
+  ASSERT_TRUE(WaitFor([&] { return rarity.widget().get_mapped(); }));
+  rarity.widget().popup();
+  Gtk::Popover& popover = *rarity.widget().get_popover();
+  ASSERT_TRUE(WaitFor([&] { return popover.get_mapped(); }));
+  // A drop-down list: no field to type into, in the box or in its list.
+  EXPECT_FALSE(TakesTyping(rarity.widget()));
+  EXPECT_FALSE(TakesTyping(popover));
+  Gtk::Widget* list = popover.get_child();
+  ASSERT_TRUE(list != nullptr && GTK_IS_LIST_VIEW(list->gobj()));
+  ASSERT_TRUE(list->activate_action("list.activate-item", Glib::Variant<guint>::create(2)));
+  EXPECT_EQ(rarity.selected(), 2u);
+  EXPECT_EQ(rarity.widget().get_label(), "SUPER RARE");
+  EXPECT_TRUE(WaitFor([&] { return !popover.get_visible(); }));
 }
 
 TEST(CollectionPage, ListViewsHaveTheirColumnsAtTheirFixedWidths) {

@@ -35,6 +35,11 @@ void Settle() {
   for (int i = 0; i < 10000 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
 }
 
+// GTK 4.18 deprecates GDK's X11 functions as a whole, with nothing in their
+// place; the tests that work the X server directly still need them, on
+// every release.
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+
 bool ResizeWindow(Gtk::Window& window, int width, int height) {
   GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window.gobj()));
   GdkDisplay* display = gdk_surface_get_display(surface);
@@ -49,6 +54,8 @@ bool ResizeWindow(Gtk::Window& window, int width, int height) {
   Settle();
   return resized;
 }
+
+G_GNUC_END_IGNORE_DEPRECATIONS
 
 bool Responsive() {
   bool ran = false;
@@ -82,7 +89,9 @@ std::optional<std::string> RunScript(WebKitWebView* view, const std::string& scr
 }
 
 unsigned long WindowXid(Gtk::Window& window) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS  // as in ResizeWindow
   return gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(window.gobj())));
+  G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 bool Xdotool(const std::vector<std::string>& args) {

@@ -58,6 +58,10 @@ int LargestDifference(const std::vector<Rgba>& reference, const std::function<Rg
   return largest;
 }
 
+// GTK 4.18 deprecates GDK's X11 functions as a whole, with nothing in their
+// place; reading what the X server holds needs them on every release.
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+
 // The window icons the X server holds for a window, by their size.
 std::map<int, std::vector<Rgba>> WindowIcons(Gtk::Window& window) {
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window.gobj()));
@@ -111,6 +115,8 @@ std::optional<std::vector<Rgba>> ScreenPixels(Gtk::Window& window, int left, int
   XDestroyImage(image);
   return pixels;
 }
+
+G_GNUC_END_IGNORE_DEPRECATIONS
 
 TEST(HiDpi, ToolbarPicturesAreDrawnFromTheirSvgAtTwiceTheirSize) {
   WindowFixture fixture;

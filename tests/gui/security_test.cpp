@@ -127,6 +127,11 @@ TEST(Security, DownloadsAreSavedWhereTheUserSaysOrNotAtAll) {
     webkit_web_view_load_uri(fixture.view(0), download.c_str());
     GtkWindow* chooser = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (chooser = FindToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG)) != nullptr; }));
+    // Without a desktop portal the save dialog is GTK's own file chooser.
+    // From GTK 4.10 on the program asks through GtkFileDialog, and the
+    // chooser it shows is reached only through the chooser's interface,
+    // which that release deprecates; a test has no other way to answer it.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     if (accept) {
       // As a user would: type the name and press Save. The dialog opens in
       // the working directory, which this test has made its scratch folder.
@@ -142,6 +147,7 @@ TEST(Security, DownloadsAreSavedWhereTheUserSaysOrNotAtAll) {
       }));
     }
     gtk_dialog_response(GTK_DIALOG(chooser), accept ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+    G_GNUC_END_IGNORE_DEPRECATIONS
     const std::string expected = accept ? "Download complete: " + target.string() : "Download cancelled";
     ASSERT_TRUE(WaitFor([&] { return fixture.controls().StatusBar1().panel_text() == expected; }))
         << fixture.controls().StatusBar1().panel_text();

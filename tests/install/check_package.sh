@@ -58,10 +58,12 @@ names() { tr ',' '\n' <<<"$1" | sed 's/^ *//; s/ *(.*//' | grep -qx -- "$2"; }
 [[ -n $(field Description) ]] || problem "the package has no description"
 
 depends=$(field Depends)
-# From dpkg-shlibdeps: the libraries the program links.
+# From dpkg-shlibdeps: the libraries the program links. Debian 13 renamed
+# some of them with a "t64" ending in its move to a 64-bit time_t
+# (libglib2.0-0t64); there either name is the library.
 for p in libwebkitgtk-6.0-4 libgtkmm-4.0-0 libglibmm-2.68-1 libgtk-4-1 libglib2.0-0 libstdc++6 libc6 \
          glib-networking librsvg2-common; do
-  names "$depends" "$p" || problem "Depends does not name $p: $depends"
+  names "$depends" "$p" || names "$depends" "${p}t64" || problem "Depends does not name $p: $depends"
 done
 recommends=$(field Recommends)
 for p in gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav; do

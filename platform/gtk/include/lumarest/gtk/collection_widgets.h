@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include <gtkmm.h>
 
@@ -51,8 +52,26 @@ class ListViewControl {
   Gtk::ColumnView& view_ = Managed<Gtk::ColumnView>();
 };
 
-// A drop-down list that accepts no typing; nothing is selected at first,
-// so it shows no text.
-Gtk::DropDown* MakeDropDownList(std::span<const std::string_view> items);
+// A drop-down list that accepts no typing; nothing is chosen at first, so
+// it shows no text. GTK's own drop-down cannot be so on GTK 4.18: its
+// selection picks the first item by itself whenever none is selected. This
+// one is a menu button whose popover lists the items; a click on an item
+// chooses it.
+class DropDownListControl {
+ public:
+  explicit DropDownListControl(std::span<const std::string_view> items);
+  Gtk::MenuButton& widget() { return button_; }
+  const Glib::RefPtr<Gtk::StringList>& items() const { return items_; }
+  // The chosen item's position, or GTK_INVALID_LIST_POSITION.
+  guint selected() const { return chosen_; }
+  void set_selected(guint position);
+
+ private:
+  Gtk::MenuButton& button_ = Managed<Gtk::MenuButton>();
+  Gtk::Popover& popover_ = Managed<Gtk::Popover>();
+  Gtk::ListView& list_ = Managed<Gtk::ListView>();
+  Glib::RefPtr<Gtk::StringList> items_;
+  guint chosen_ = GTK_INVALID_LIST_POSITION;
+};
 
 }  // namespace lumarest::gtk

@@ -39,6 +39,7 @@ class ControlSet : public platform::BrowserArray {
   StatusBarControl& StatusBar1() const { return *statusBar_; }
   TextBoxControl& text_box(std::string_view name) const;
   ListBoxControl& list_box(std::string_view name) const;
+  DropDownListControl& drop_down_list(std::string_view name) const;
 
   platform::Browser& Item(std::int16_t index) override;
 
@@ -70,6 +71,7 @@ class ControlSet : public platform::BrowserArray {
   std::map<std::string, std::unique_ptr<TextBoxControl>, std::less<>> textBoxes_;
   std::map<std::string, std::unique_ptr<ListBoxControl>, std::less<>> listBoxes_;
   std::vector<std::unique_ptr<ListViewControl>> listViews_;
+  std::map<std::string, std::unique_ptr<DropDownListControl>, std::less<>> dropDownLists_;
 };
 
 // The style sheet of the window: compact controls that fit their design

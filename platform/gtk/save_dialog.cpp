@@ -1,0 +1,71 @@
+// The save dialog of either GTK release; see save_dialog.h.
+#include "lumarest/gtk/save_dialog.h"
+
+#include <memory>
+
+namespace lumarest::gtk {
+namespace {
+
+using Done = std::function<void(const std::string&)>;
+
+// The path of file, or an empty string; takes the reference to file.
+std::string TakePath(GFile* file) {
+  if (file == nullptr) return {};
+  gchar* path = g_file_get_path(file);
+  std::string result = path != nullptr ? path : "";
+  g_free(path);
+  g_object_unref(file);
+  return result;
+}
+
+#if GTK_CHECK_VERSION(4, 10, 0)
+
+void OnSaveFinished(GObject* source, GAsyncResult* result, gpointer data) {
+  const std::unique_ptr<Done> done(static_cast<Done*>(data));
+  // A cancelled dialog reports an error; either way there is no file.
+  GError* error = nullptr;
+  GFile* file = gtk_file_dialog_save_finish(GTK_FILE_DIALOG(source), result, &error);
+  if (error != nullptr) g_error_free(error);
+  (*done)(TakePath(file));
+}
+
+void Ask(GtkWindow* parent, const char* suggested, Done done) {
+  GtkFileDialog* dialog = gtk_file_dialog_new();
+  gtk_file_dialog_set_title(dialog, "Save File");
+  gtk_file_dialog_set_modal(dialog, TRUE);
+  if (suggested != nullptr) gtk_file_dialog_set_initial_name(dialog, suggested);
+  // The running operation holds the dialog until it has finished.
+  gtk_file_dialog_save(dialog, parent, nullptr, OnSaveFinished, new Done(std::move(done)));
+  g_object_unref(dialog);
+}
+
+#else
+
+void OnChooserResponse(GtkDialog* dialog, int response, gpointer data) {
+  const std::unique_ptr<Done> done(static_cast<Done*>(data));
+  GFile* file = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)) : nullptr;
+  gtk_window_destroy(GTK_WINDOW(dialog));
+  (*done)(TakePath(file));
+}
+
+// GTK's own dialog, not a gtkmm wrapper: gtkmm 4.8's derived file chooser
+// type fails GTK's template check when it is disposed.
+void Ask(GtkWindow* parent, const char* suggested, Done done) {
+  GtkWidget* chooser = gtk_file_chooser_dialog_new("Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
+                                                   GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
+  gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+  if (suggested != nullptr) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggested);
+  g_signal_connect(chooser, "response", G_CALLBACK(OnChooserResponse), new Done(std::move(done)));
+  gtk_window_present(GTK_WINDOW(chooser));
+}
+
+#endif
+
+}  // namespace
+
+void AskWhereToSave(GtkWindow* parent, const char* suggested, std::function<void(const std::string&)> done) {
+  Ask(parent, suggested, std::move(done));
+}
+
+}  // namespace lumarest::gtk
