@@ -67,9 +67,9 @@ Gtk::Label* MakeLabel(const ControlDescription& control) {
 
 ControlSet::ControlSet(PlacedLayout& form, const std::string& siteBaseAddress, const BrowserEvents& events)
     : form_(form), siteBaseAddress_(siteBaseAddress), events_(events) {
-  // The first view comes before every other control: its web process,
-  // which all five views share, starts while the rest of the window is
-  // built, and the start pages load that much sooner.
+  // The first view comes before every other control: its web process
+  // starts while the rest of the window is built, and the start page loads
+  // that much sooner.
   firstView_ = WEBKIT_WEB_VIEW(g_object_ref_sink(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", SharedNetworkSession(), nullptr)));
   for (const ControlDescription& control : main_window::Form1Controls()) build(control);
@@ -203,16 +203,18 @@ Gtk::Widget& ControlSet::make(const ControlDescription& control) {
 }
 
 void ControlSet::add_browser(const ControlDescription& control) {
-  // The five views share one network session, and views 1 to 4 are related
-  // to view 0 so that they share its web process: the site is one site.
+  // The five views share one network session but no web process: a page
+  // that hangs its process (an endless script, a dialog it waits on) then
+  // holds its own tab only. The engine starts a view's process at its first
+  // load, so views 3 and 4, which never load, cost none.
   WebKitWebView* view =
       control.index == 0
           ? firstView_
-          : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", firstView_, nullptr));
+          : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", SharedNetworkSession(), nullptr));
   PlacedLayout& page = parent_layout(control);
   auto& browser = browsers_.at(static_cast<std::size_t>(control.index));
   browser = std::make_unique<WebBrowserControl>(page, view, static_cast<std::int16_t>(control.index),
-                                                siteBaseAddress_, events_, webProcess_);
+                                                siteBaseAddress_, events_);
   Gtk::Widget& widget = browser->widget();
   widget.set_name(WidgetName(control));
   SetAccessibleLabelledBy(*Glib::wrap(GTK_WIDGET(view)), tabs_->tab_label(control.page));

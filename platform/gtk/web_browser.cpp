@@ -42,14 +42,12 @@ bool IsWebAddress(const char* uri) {
 }  // namespace
 
 WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, std::int16_t index,
-                                     std::string siteBaseAddress, BrowserEvents events,
-                                     SharedWebProcess& process)
+                                     std::string siteBaseAddress, BrowserEvents events)
     : PlacedSize(page),
       view_(WEBKIT_WEB_VIEW(g_object_ref_sink(view))),
       index_(index),
       siteBaseAddress_(std::move(siteBaseAddress)),
-      events_(std::move(events)),
-      process_(process) {
+      events_(std::move(events)) {
   placed(overlay_);
   SetAccessibleRole(overlay_, GTK_ACCESSIBLE_ROLE_GROUP);
   g_object_set_data(G_OBJECT(view_), kControlKey, this);
@@ -100,31 +98,7 @@ void WebBrowserControl::Navigate(const std::string& url) {
 }
 
 void WebBrowserControl::load(const std::string& address) {
-  process_.load_when_running(this, [this, address] { webkit_web_view_load_uri(view_, address.c_str()); });
-}
-
-void SharedWebProcess::load_when_running(const void* view, std::function<void()> load) {
-  if (running_ || !starting_) {
-    starting_ = true;
-    load();
-    return;
-  }
-  // A later request of the same view replaces its earlier one.
-  for (auto& [who, waiting] : waiting_) {
-    if (who == view) {
-      waiting = std::move(load);
-      return;
-    }
-  }
-  waiting_.emplace_back(view, std::move(load));
-}
-
-void SharedWebProcess::running() {
-  if (running_) return;
-  running_ = true;
-  auto waiting = std::move(waiting_);
-  waiting_.clear();
-  for (auto& entry : waiting) entry.second();
+  webkit_web_view_load_uri(view_, address.c_str());
 }
 
 void WebBrowserControl::GoBack() {
@@ -174,7 +148,6 @@ void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event
   const char* uri = webkit_web_view_get_uri(view);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
-      self->process_.running();
       self->becameDownload_ = false;
       self->stoppedNotice_.set_visible(false);
       self->progressLine_.set_fraction(0.0);
@@ -196,9 +169,6 @@ void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event
 
 gboolean WebBrowserControl::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error,
                                          gpointer data) {
-  // A load that failed before it started (no connection) still shows the
-  // process runs.
-  static_cast<WebBrowserControl*>(data)->process_.running();
   if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
     static_cast<WebBrowserControl*>(data)->becameDownload_ = true;
   }
@@ -271,7 +241,6 @@ void WebBrowserControl::open_new_window_request(WebKitNavigationAction* action) 
 void WebBrowserControl::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
                                             gpointer data) {
   auto* self = static_cast<WebBrowserControl*>(data);
-  self->process_.running();  // nothing may wait for a process that is gone
   self->progressLine_.set_visible(false);
   self->stoppedNotice_.set_visible(true);
   self->raise_status_text("Done");

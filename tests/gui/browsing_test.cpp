@@ -406,17 +406,17 @@ TEST_F(Browsing, ANewWindowLinkOfTheSiteOpensInTheSameView) {
 
 TEST_F(Browsing, AStoppedWebProcessLeavesTheWindowAndRefreshBringsThePageBack) {
   webkit_web_view_terminate_web_process(fixture.view(0));
-  // The views share one web process, so all three lose their pages.
-  ASSERT_TRUE(WaitFor([&] {
-    for (int i = 0; i < 3; ++i) {
-      if (!fixture.controls().browser(i).stopped_notice_shown()) return false;
-    }
-    return true;
-  }));
+  // Each visible view has a web process of its own: only the first tab
+  // loses its page.
+  ASSERT_TRUE(WaitFor([&] { return fixture.controls().browser(0).stopped_notice_shown(); }));
   Settle();
   EXPECT_TRUE(fixture.window().get_mapped());
   EXPECT_EQ(ToplevelCount(), 1);
   EXPECT_EQ(fixture.window().last_error(), "");
+  for (int i : {1, 2}) {
+    EXPECT_FALSE(fixture.controls().browser(i).stopped_notice_shown()) << "view " << i;
+    EXPECT_EQ(RunScript(fixture.view(i), "'alive'"), std::optional<std::string>("alive")) << "view " << i;
+  }
 
   fixture.Click("Command18");
   ASSERT_TRUE(WaitFor([&] {
@@ -426,9 +426,7 @@ TEST_F(Browsing, AStoppedWebProcessLeavesTheWindowAndRefreshBringsThePageBack) {
   // A new web process shows the page again: its document answers.
   const auto title = RunScript(fixture.view(0), "document.querySelector('h1').textContent");
   EXPECT_EQ(title, std::optional<std::string>("Now Showing"));
-  // Only the active view was refreshed; the others still say they stopped.
-  EXPECT_TRUE(fixture.controls().browser(1).stopped_notice_shown());
-  EXPECT_TRUE(fixture.controls().browser(2).stopped_notice_shown());
+  ExpectPages({"/", "/om.htm", "/tv.htm"});
   EXPECT_EQ(fixture.window().last_error(), "");
 }
 

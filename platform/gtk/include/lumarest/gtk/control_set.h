@@ -59,7 +59,6 @@ class ControlSet : public platform::BrowserArray {
   std::unique_ptr<AddressBoxControl> addressBox_;
   std::unique_ptr<StatusBarControl> statusBar_;
   WebKitWebView* firstView_ = nullptr;  // WebBrowser1(0), made first
-  SharedWebProcess webProcess_;  // of views 0 to 4, which are related
   std::array<std::unique_ptr<WebBrowserControl>, 5> browsers_;
   std::map<std::string, std::unique_ptr<TextBoxControl>, std::less<>> textBoxes_;
   std::map<std::string, std::unique_ptr<ListBoxControl>, std::less<>> listBoxes_;

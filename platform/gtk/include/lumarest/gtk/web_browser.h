@@ -32,30 +32,13 @@ struct BrowserEvents {
   std::function<void(std::int16_t Index, std::int32_t Progress, std::int32_t ProgressMax)> progressChange;
 };
 
-// The views that share one web process. While that process starts, only
-// the first load goes to it; loads asked of the other views wait until it
-// runs. Views sharing a starting process otherwise now and then lose their
-// first load on a busy machine: the page stays empty and never recovers.
-class SharedWebProcess {
- public:
-  // Runs load now, or once the process runs.
-  void load_when_running(const void* view, std::function<void()> load);
-  // The process runs: every waiting load goes.
-  void running();
-
- private:
-  bool starting_ = false;
-  bool running_ = false;
-  std::vector<std::pair<const void*, std::function<void()>>> waiting_;
-};
-
 class WebBrowserControl : public platform::Browser, public PlacedSize {
  public:
   // Takes a reference to view. siteBaseAddress decides which new-window
   // requests stay in this view (the site's own pages) and which go to the
   // user's default browser.
   WebBrowserControl(PlacedLayout& page, WebKitWebView* view, std::int16_t index,
-                    std::string siteBaseAddress, BrowserEvents events, SharedWebProcess& process);
+                    std::string siteBaseAddress, BrowserEvents events);
   ~WebBrowserControl() override;
   WebBrowserControl(const WebBrowserControl&) = delete;
   WebBrowserControl& operator=(const WebBrowserControl&) = delete;
@@ -110,7 +93,6 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   // The navigation under way turned into a download: its end is reported
   // by the download, not as a page that is "Done".
   bool becameDownload_ = false;
-  SharedWebProcess& process_;
 
   Gtk::Overlay& overlay_ = Managed<Gtk::Overlay>();
   Gtk::ProgressBar& progressLine_ = Managed<Gtk::ProgressBar>();
