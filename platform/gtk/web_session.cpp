@@ -2,8 +2,11 @@
 //
 // Cookies (kept across runs) and cache live in WebKit's own stores under
 // the XDG data and cache directories, in folders only the user can enter. TLS errors always fail the load with the engine's error
-// page. A download asks where to save it with the file chooser; it is never
-// opened or run, and its end is reported as the view's status text.
+// page. A download asks where to save it with the file chooser, which
+// starts in the user's download folder; it is never opened or run, and its
+// end is reported as the view's status text. One chooser is open at a time:
+// a download asked for meanwhile is refused, as is one from a tab the user
+// is not looking at unless the user just clicked in it.
 #include "lumarest/gtk/web_browser.h"
 
 #include <glib/gstdio.h>
@@ -35,6 +38,10 @@ void OnFinished(WebKitDownload* download, gpointer) {
 
 void OnFailed(WebKitDownload* download, GError* error, gpointer) {
   g_object_set_data(G_OBJECT(download), "lumarest-failed", GINT_TO_POINTER(1));
+  if (const char* refused = static_cast<const char*>(g_object_get_data(G_OBJECT(download), "lumarest-refused"))) {
+    Report(download, std::string("Download refused: ") + refused);
+    return;
+  }
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
     Report(download, "Download cancelled");
     return;
@@ -42,8 +49,35 @@ void OnFailed(WebKitDownload* download, GError* error, gpointer) {
   Report(download, std::string("Download failed: ") + error->message);
 }
 
+// The save dialog open now, if any.
+GtkWidget* openChooser = nullptr;
+
+void Refuse(WebKitDownload* download, const char* reason) {
+  g_object_set_data(G_OBJECT(download), "lumarest-refused", const_cast<char*>(reason));
+  webkit_download_cancel(download);
+}
+
+// Why a download may not ask where to save it now, or nothing.
+const char* RefusalOf(WebKitDownload* download) {
+  if (openChooser != nullptr) return "another download is waiting for an answer";
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  WebBrowserControl* control = view != nullptr ? WebBrowserControl::from_view(view) : nullptr;
+  if (control != nullptr && !control->tab_shown() && !control->recent_gesture()) {
+    return "a tab in the background asked for it";
+  }
+  return nullptr;
+}
+
+// The user's download folder, or the home folder where there is none.
+GFile* DownloadFolder() {
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  if (folder == nullptr || !g_file_test(folder, G_FILE_TEST_IS_DIR)) folder = g_get_home_dir();
+  return g_file_new_for_path(folder);
+}
+
 void OnChooserResponse(GtkDialog* dialog, int response, gpointer data) {
   auto* download = static_cast<WebKitDownload*>(data);
+  openChooser = nullptr;
   GFile* file = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)) : nullptr;
   gchar* path = file != nullptr ? g_file_get_path(file) : nullptr;
   if (path != nullptr) {
@@ -62,6 +96,10 @@ void OnChooserResponse(GtkDialog* dialog, int response, gpointer data) {
 // dialog is GTK's own, not a gtkmm wrapper: gtkmm 4.8's derived file
 // chooser type fails GTK's template check when it is disposed.
 gboolean OnDecideDestination(WebKitDownload* download, const char* suggested, gpointer) {
+  if (const char* refusal = RefusalOf(download)) {
+    Refuse(download, refusal);
+    return TRUE;
+  }
   WebKitWebView* view = webkit_download_get_web_view(download);
   GtkRoot* root = view != nullptr ? gtk_widget_get_root(GTK_WIDGET(view)) : nullptr;
   GtkWidget* chooser = gtk_file_chooser_dialog_new(
@@ -69,7 +107,12 @@ gboolean OnDecideDestination(WebKitDownload* download, const char* suggested, gp
       GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
   gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+  GFile* folder = DownloadFolder();
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder, nullptr);
+  g_object_unref(folder);
   if (suggested != nullptr) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggested);
+  openChooser = chooser;
+  g_signal_connect(chooser, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { openChooser = nullptr; }), nullptr);
   g_signal_connect(chooser, "response", G_CALLBACK(OnChooserResponse), g_object_ref(download));
   gtk_window_present(GTK_WINDOW(chooser));
   return TRUE;

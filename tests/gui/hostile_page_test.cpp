@@ -8,6 +8,7 @@
 // test stops the way a user would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -247,6 +248,92 @@ TEST_F(HostilePage, OneClickOpensTheDefaultBrowserOnceHoweverOftenThePageAsks) {
   std::getline(in, first);
   EXPECT_EQ(first, "http://127.0.0.2:8471/w0");
   EXPECT_EQ(fixture.uri(0), Address("/burst.htm"));
+}
+
+// ---------------------------------------------------------------------------
+// Downloads a page starts on its own
+
+// Counts the downloads of the views' session and how many of them ended
+// without a file.
+class DownloadWatch {
+ public:
+  DownloadWatch() {
+    handler_ = g_signal_connect(gtk::SharedNetworkSession(), "download-started", G_CALLBACK(OnStarted), this);
+  }
+  ~DownloadWatch() { g_signal_handler_disconnect(gtk::SharedNetworkSession(), handler_); }
+  int started() const { return started_; }
+  int failed() const { return failed_; }
+
+ private:
+  static void OnStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
+    ++static_cast<DownloadWatch*>(data)->started_;
+    g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError*, gpointer self) {
+                       ++static_cast<DownloadWatch*>(self)->failed_;
+                     }), data);
+  }
+  gulong handler_ = 0;
+  int started_ = 0;
+  int failed_ = 0;
+};
+
+// The save dialogs open now.
+std::vector<GtkFileChooser*> SaveDialogs() {
+  std::vector<GtkFileChooser*> found;
+  GListModel* toplevels = gtk_window_get_toplevels();
+  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+    auto* window = static_cast<GObject*>(g_list_model_get_item(toplevels, i));
+    if (GTK_IS_FILE_CHOOSER(window) && gtk_widget_get_visible(GTK_WIDGET(window))) {
+      found.push_back(GTK_FILE_CHOOSER(window));
+    }
+    g_object_unref(window);
+  }
+  return found;
+}
+
+TEST_F(HostilePage, DownloadsAPageStartsOnItsOwnOpenOneSaveDialogInTheDownloadFolderAndNoneFromAHiddenTab) {
+  // The user's download folder, as the desktop names it.
+  const fs::path downloads = fs::path(g_get_user_data_dir()).parent_path() / "Downloads";
+  fs::create_directories(downloads);
+  fs::create_directories(g_get_user_config_dir());
+  std::ofstream(fs::path(g_get_user_config_dir()) / "user-dirs.dirs")
+      << "XDG_DOWNLOAD_DIR=\"" << downloads.string() << "\"\n";
+  g_reload_user_special_dirs_cache();
+
+  AddPage(fixture.site(), "/file.bin", std::string(1000, 'x'), "application/octet-stream");
+  AddPage(fixture.site(), "/twenty.htm",
+          "<body><script>setTimeout(() => { for (let i = 0; i < 20; ++i) {"
+          " const f = document.createElement('iframe'); f.src = '/file.bin?' + i; document.body.append(f); }"
+          " }, 300);</script></body>");
+  std::size_t mostDialogs = 0;
+  const auto watchDialogs = [&] {
+    mostDialogs = std::max(mostDialogs, SaveDialogs().size());
+    return false;
+  };
+  {
+    DownloadWatch watch;
+    Load(2, "/twenty.htm");  // a hidden tab
+    ASSERT_TRUE(WaitFor([&] { return watchDialogs() || (watch.started() == 20 && watch.failed() == 20); }, 30s))
+        << watch.started() << " started, " << watch.failed() << " refused";
+    EXPECT_EQ(mostDialogs, 0u);
+    EXPECT_EQ(fixture.controls().StatusBar1().panel_text(), "Download refused: a tab in the background asked for it");
+  }
+
+  DownloadWatch watch;
+  Load(0, "/twenty.htm");  // the tab shown: one dialog, the rest refused
+  ASSERT_TRUE(WaitFor([&] { return watchDialogs() || (watch.started() == 20 && watch.failed() == 19); }, 30s))
+      << watch.started() << " started, " << watch.failed() << " refused";
+  ASSERT_EQ(SaveDialogs().size(), 1u);
+  EXPECT_EQ(mostDialogs, 1u);
+  GFile* folder = gtk_file_chooser_get_current_folder(SaveDialogs().front());
+  ASSERT_NE(folder, nullptr);
+  char* path = g_file_get_path(folder);
+  EXPECT_EQ(fs::path(path), downloads);
+  g_free(path);
+  g_object_unref(folder);
+  gtk_dialog_response(GTK_DIALOG(SaveDialogs().front()), GTK_RESPONSE_CANCEL);
+  EXPECT_TRUE(WaitFor([&] { return watch.failed() == 20 && SaveDialogs().empty(); }, 20s));
+  EXPECT_EQ(fixture.uri(0), Address("/twenty.htm"));
+  EXPECT_TRUE(Responsive());
 }
 
 }  // namespace
