@@ -67,6 +67,18 @@ int PrintDialogs() {
   return count;
 }
 
+// Gives widget the keyboard focus of the active window, as a user's click
+// would.
+bool KeyboardFocusOn(Gtk::Window& window, Gtk::Widget& widget) {
+  if (!Xdotool({"windowfocus", std::to_string(WindowXid(window))})) return false;
+  if (!WaitFor([&] { return window.is_active(); }, 10s)) return false;
+  widget.grab_focus();
+  return WaitFor([&] {
+    const Gtk::Widget* focus = window.get_focus();
+    return focus != nullptr && (focus == &widget || focus->is_ancestor(widget));
+  }, 10s);
+}
+
 const char* const kStartPaths[] = {"/", "/om.htm", "/tv.htm"};
 
 class HostilePage : public ::testing::Test {
@@ -334,6 +346,41 @@ TEST_F(HostilePage, DownloadsAPageStartsOnItsOwnOpenOneSaveDialogInTheDownloadFo
   EXPECT_TRUE(WaitFor([&] { return watch.failed() == 20 && SaveDialogs().empty(); }, 20s));
   EXPECT_EQ(fixture.uri(0), Address("/twenty.htm"));
   EXPECT_TRUE(Responsive());
+}
+
+// ---------------------------------------------------------------------------
+// The address box while pages load
+
+TEST_F(HostilePage, WhatTheUserTypesInTheAddressBoxSurvivesOtherTabsLoadingUntilEnter) {
+  // A hidden tab that reloads itself every 200 ms, a few times.
+  AddPage(fixture.site(), "/again.htm",
+          "<script>const n = Number(location.hash.slice(1) || 0); document.title = 'round ' + n;"
+          " if (n < 15) setTimeout(() => { location.hash = n + 1; location.reload(); }, 200);</script>");
+  gtk::AddressBoxControl& box = fixture.controls().Combo1();
+  const std::string typed = Address("/film-wager.htm");
+  ASSERT_TRUE(KeyboardFocusOn(fixture.window(), box.entry()));
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"}));
+  webkit_web_view_load_uri(fixture.view(2), Address("/again.htm").c_str());
+  ASSERT_TRUE(Xdotool({"type", "--delay", "20", typed}));
+  ASSERT_TRUE(WaitFor([&] { return box.Text() == typed; }, 20s)) << box.Text();
+  ASSERT_TRUE(WaitForTitle(fixture.view(2), "round 15"));
+  ASSERT_TRUE(fixture.WaitUntilIdle());
+  EXPECT_EQ(box.Text(), typed);
+
+  // Enter loads what was typed, and the box follows the tab again.
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "Return"}));
+  ASSERT_TRUE(fixture.WaitForPage(0, "/film-wager.htm"));
+  EXPECT_EQ(box.Text(), typed);
+  webkit_web_view_load_uri(fixture.view(2), Address("/tv.htm").c_str());
+  ASSERT_TRUE(fixture.WaitForPage(2, "/tv.htm"));
+
+  // Text left in the box when the focus moves on is replaced as before.
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "End"}));
+  ASSERT_TRUE(Xdotool({"type", "--delay", "20", "left behind"}));
+  ASSERT_TRUE(WaitFor([&] { return box.Text() == typed + "left behind"; }, 20s)) << box.Text();
+  Glib::wrap(GTK_WIDGET(fixture.view(0)))->grab_focus();
+  fixture.controls().browser(1).Refresh();
+  EXPECT_TRUE(WaitFor([&] { return box.Text() == typed; }, 20s)) << box.Text();
 }
 
 }  // namespace

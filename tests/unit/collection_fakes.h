@@ -68,7 +68,7 @@ class FakeListBox : public platform::ListBox {
   std::string name_;
 };
 
-class FakeTextBox : public platform::TextBox {
+class FakeTextBox : public virtual platform::TextBox {
  public:
   FakeTextBox(Journal& journal, std::string name, std::string initial = {})
       : text(std::move(initial)), journal_(journal), name_(std::move(name)) {}
@@ -91,6 +91,14 @@ class FakeTextBox : public platform::TextBox {
  private:
   Journal& journal_;
   std::string name_;
+};
+
+// The address box: a text box to the collection pages, which never edit it.
+class FakeAddressBox : public FakeTextBox, public platform::AddressBox {
+ public:
+  using FakeTextBox::FakeTextBox;
+  bool UserIsEditing() const override { return false; }
+  void EndUserEdit() override {}
 };
 
 // The browsing side of the window, which no collection-page button may

@@ -95,9 +95,9 @@ class FakeBrowserArray : public platform::BrowserArray {
   int missing = -1;
 };
 
-class FakeTextBox : public platform::TextBox {
+class FakeAddressBox : public platform::AddressBox {
  public:
-  FakeTextBox(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+  FakeAddressBox(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
   std::string Text() const override {
     if (failing) throw platform::PlatformError("unreadable");
     return text;
@@ -107,8 +107,17 @@ class FakeTextBox : public platform::TextBox {
     if (failing) throw platform::PlatformError("refused");
     text = value;
   }
+  // Not journalled: the journal is the browsers' and the panels' calls.
+  bool UserIsEditing() const override { return editing; }
+  void EndUserEdit() override {
+    editing = false;
+    ++editsEnded;
+  }
+
   std::string text;
   bool failing = false;
+  bool editing = false;
+  int editsEnded = 0;
 
  private:
   Journal& journal_;
