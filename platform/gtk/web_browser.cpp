@@ -89,6 +89,14 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
   g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
+  g_signal_connect_swapped(view_, "enter-fullscreen", G_CALLBACK(+[](WebBrowserControl* self) {
+                             self->fullscreen_ = true;
+                             return FALSE;  // the engine makes the window fullscreen
+                           }), this);
+  g_signal_connect_swapped(view_, "leave-fullscreen", G_CALLBACK(+[](WebBrowserControl* self) {
+                             self->fullscreen_ = false;
+                             return FALSE;
+                           }), this);
 }
 
 WebBrowserControl::~WebBrowserControl() {
@@ -295,6 +303,7 @@ void WebBrowserControl::open_new_window_request(WebKitNavigationAction* action) 
 void WebBrowserControl::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
                                             gpointer data) {
   auto* self = static_cast<WebBrowserControl*>(data);
+  self->fullscreen_ = false;
   self->requests_->process_gone();
   self->watch_->process_gone();
   self->progressLine_.set_visible(false);

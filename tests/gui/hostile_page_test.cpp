@@ -383,5 +383,29 @@ TEST_F(HostilePage, WhatTheUserTypesInTheAddressBoxSurvivesOtherTabsLoadingUntil
   EXPECT_TRUE(WaitFor([&] { return box.Text() == typed; }, 20s)) << box.Text();
 }
 
+// ---------------------------------------------------------------------------
+// Keys of the user's that a page must not take away
+
+TEST_F(HostilePage, EscapeLeavesAPagesFullscreenBeforeItStopsLoading) {
+  AddPage(fixture.site(), "/full.htm",
+          "<button id='b' style='margin:40px;width:200px;height:60px'>full</button><script>"
+          "document.getElementById('b').onclick = () => document.documentElement.requestFullscreen();"
+          "document.onfullscreenchange = () => document.title = document.fullscreenElement ? 'full' : 'left';"
+          "</script>");
+  Load(0, "/full.htm");
+  const auto button = ElementCentre(fixture.view(0), "#b");
+  ASSERT_TRUE(button.has_value());
+  Gtk::Widget& view = *Glib::wrap(GTK_WIDGET(fixture.view(0)));
+  ASSERT_TRUE(ClickAt(fixture.window(), view, *button));
+  ASSERT_TRUE(WaitForTitle(fixture.view(0), "full"));
+  ASSERT_TRUE(browser(0).page_fullscreen());
+
+  ASSERT_TRUE(KeyboardFocusOn(fixture.window(), view));
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "Escape"}));
+  ASSERT_TRUE(WaitForTitle(fixture.view(0), "left"));
+  EXPECT_FALSE(browser(0).page_fullscreen());
+  EXPECT_EQ(fixture.uri(0), Address("/full.htm"));
+}
+
 }  // namespace
 }  // namespace lumarest::testing

@@ -77,6 +77,7 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   PageRequests& page_requests() { return *requests_; }
   ResponsivenessWatch& responsiveness_watch() { return *watch_; }
   bool find_bar_open() const { return findBar_.get_visible(); }
+  bool page_fullscreen() const { return fullscreen_; }
   bool progress_line_shown() const { return progressLine_.get_visible(); }
   bool stopped_notice_shown() const { return stoppedNotice_.get_visible(); }
 
@@ -115,6 +116,7 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   // The gesture that last sent an address to the default browser.
   unsigned gestureOpenedBrowser_ = 0;
   bool printing_ = false;
+  bool fullscreen_ = false;  // the page shows an element fullscreen
   GtkEventController* input_ = nullptr;  // owned by the view
 
   Gtk::Overlay& overlay_ = Managed<Gtk::Overlay>();
