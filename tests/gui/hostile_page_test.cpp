@@ -407,5 +407,24 @@ TEST_F(HostilePage, EscapeLeavesAPagesFullscreenBeforeItStopsLoading) {
   EXPECT_EQ(fixture.uri(0), Address("/full.htm"));
 }
 
+// Pasting an address of nearly the edit field's whole capacity (GTK's entry
+// holds at most 65,535 characters) is taken at once, and the keys typed
+// after it are all taken within a bound, with the window answering.
+TEST_F(HostilePage, ALongAddressPastedAndTypedIntoTheBoxIsTakenAndTheWindowAnswers) {
+  gtk::AddressBoxControl& box = fixture.controls().Combo1();
+  const std::string head = Address("/film-wager.htm?q=");
+  const std::string pasted = head + std::string(65480 - head.size(), 'a');
+  ASSERT_TRUE(KeyboardFocusOn(fixture.window(), box.entry()));
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"}));
+  fixture.window().get_clipboard()->set_text(pasted);
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+v"}));
+  ASSERT_TRUE(WaitFor([&] { return box.Text() == pasted; }, 30s)) << box.Text().size();
+  ASSERT_TRUE(Responsive());
+  const std::string typed(50, 'b');
+  ASSERT_TRUE(Xdotool({"type", "--delay", "1", typed}));
+  ASSERT_TRUE(WaitFor([&] { return box.Text() == pasted + typed; }, 60s)) << box.Text().size();
+  EXPECT_TRUE(Responsive());
+}
+
 }  // namespace
 }  // namespace lumarest::testing
