@@ -303,13 +303,11 @@ std::vector<GtkFileChooser*> SaveDialogs() {
 }
 
 TEST_F(HostilePage, DownloadsAPageStartsOnItsOwnOpenOneSaveDialogInTheDownloadFolderAndNoneFromAHiddenTab) {
-  // The user's download folder, as the desktop names it.
-  const fs::path downloads = fs::path(g_get_user_data_dir()).parent_path() / "Downloads";
-  fs::create_directories(downloads);
-  fs::create_directories(g_get_user_config_dir());
-  std::ofstream(fs::path(g_get_user_config_dir()) / "user-dirs.dirs")
-      << "XDG_DOWNLOAD_DIR=\"" << downloads.string() << "\"\n";
-  g_reload_user_special_dirs_cache();
+  // The user's download folder as the desktop names it, or the home folder
+  // where it names none; never the working directory.
+  const char* named = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  const fs::path downloads = named != nullptr && fs::is_directory(named) ? named : g_get_home_dir();
+  ASSERT_NE(downloads, fs::current_path());
 
   AddPage(fixture.site(), "/file.bin", std::string(1000, 'x'), "application/octet-stream");
   AddPage(fixture.site(), "/twenty.htm",
