@@ -4,10 +4,9 @@
 namespace lumarest::gtk {
 namespace {
 
-constexpr unsigned kAskEveryMs = 1000;
+constexpr unsigned kAskEveryMs = 2000;
 // How late an answer may be before the user is told.
 constexpr gint64 kPatienceUs = 4 * G_USEC_PER_SEC;
-constexpr const char* kWatchWorld = "lumarest-responsiveness";
 
 }  // namespace
 
@@ -69,16 +68,17 @@ void ResponsivenessWatch::ask() {
   if (webkit_web_view_get_uri(view_) == nullptr) return;
   asked_ = true;
   askedAt_ = g_get_monotonic_time();
-  webkit_web_view_evaluate_javascript(view_, "0", -1, kWatchWorld, nullptr, nullptr, OnAnswer,
-                                      new std::shared_ptr<Token>(token_));
+  // The page's main thread must answer it, and the answer is one flag:
+  // cheaper than running a script, and nothing the page can see.
+  webkit_web_view_can_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY, nullptr, OnAnswer,
+                                              new std::shared_ptr<Token>(token_));
 }
 
 void ResponsivenessWatch::OnAnswer(GObject* view, GAsyncResult* result, gpointer data) {
   std::unique_ptr<std::shared_ptr<Token>> token(static_cast<std::shared_ptr<Token>*>(data));
   // Any answer, an error included, means the process (or its successor) is
   // there to give one.
-  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-  if (value != nullptr) g_object_unref(value);
+  webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
   ResponsivenessWatch* self = (*token)->watch;
   if (self == nullptr) return;
   self->asked_ = false;

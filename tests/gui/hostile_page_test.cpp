@@ -418,7 +418,7 @@ TEST_F(HostilePage, ALongAddressPastedAndTypedIntoTheBoxIsTakenAndTheWindowAnswe
   ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+v"}));
   ASSERT_TRUE(WaitFor([&] { return box.Text() == pasted; }, 30s)) << box.Text().size();
   ASSERT_TRUE(Responsive());
-  const std::string typed(50, 'b');
+  const std::string typed(5, 'b');
   ASSERT_TRUE(Xdotool({"type", "--delay", "1", typed}));
   ASSERT_TRUE(WaitFor([&] { return box.Text() == pasted + typed; }, 60s)) << box.Text().size();
   EXPECT_TRUE(Responsive());

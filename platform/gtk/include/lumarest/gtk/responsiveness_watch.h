@@ -4,9 +4,9 @@
 // A page can keep its web process busy for ever (an endless loop). The
 // engine reports such a process as unresponsive only after the program has
 // sent it something that went unanswered, so while the tab is shown the
-// watch sends a question of its own once a second: a script that does
-// nothing, run in a script world of the program's, which the page cannot
-// see. When an answer is late by a few seconds, or the engine reports the
+// watch sends a question of its own every two seconds (whether Copy could
+// run, which the page's main thread answers and the page cannot see).
+// When an answer is late by a few seconds, or the engine reports the
 // process unresponsive, a notice over the view says so and offers to stop
 // the page; stopping ends the page's web process, and the view then shows
 // that the page has stopped. The other tabs have web processes of their
