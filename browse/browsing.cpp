@@ -13,8 +13,10 @@ void OnActiveBrowser(const BrowsingControls& controls, Body&& body) {
   ApplyToActiveBrowser(controls.SSTab1, controls.WebBrowser1, std::forward<Body>(body));
 }
 
-// Reading the box and requesting the navigation form one step.
+// Reading the box and requesting the navigation form one step. The user's
+// edit ends first, whatever becomes of the navigation.
 void NavigateToAddressBoxText(const BrowsingControls& controls, platform::Browser& browser) {
+  controls.Combo1.EndUserEdit();
   browser.Navigate(controls.Combo1.Text());
 }
 
@@ -54,8 +56,10 @@ void StatusTextChange(const BrowsingControls& controls, std::int16_t /*Index*/, 
 
 void ProgressChange(const BrowsingControls& controls, std::int16_t /*Index*/, std::int32_t /*Progress*/,
                     std::int32_t /*ProgressMax*/) {
-  OnActiveBrowser(controls,
-                  [&](platform::Browser& browser) { controls.Combo1.SetText(browser.LocationURL()); });
+  OnActiveBrowser(controls, [&](platform::Browser& browser) {
+    if (controls.Combo1.UserIsEditing()) return;
+    controls.Combo1.SetText(browser.LocationURL());
+  });
 }
 
 }  // namespace lumarest::browse

@@ -1,7 +1,8 @@
 // The browser control's own keys and its find bar.
 //
 // While a view has the focus: F5 or Ctrl+R reloads, Alt+Left and Alt+Right
-// go back and forward, Escape stops (or closes the find bar), Ctrl+P prints
+// go back and forward, Escape stops (or closes the find bar; while a page is
+// fullscreen, the view takes it and leaves fullscreen), Ctrl+P prints
 // with the print dialog, Ctrl+plus, Ctrl+minus and Ctrl+0 zoom, and Ctrl+F
 // opens a find bar at the view's top edge. The keys are taken in the capture
 // phase, before the page sees them, as a browser does with its own keys.
@@ -46,13 +47,19 @@ void WebBrowserControl::install_keys() {
   add("<Control>minus|<Control>KP_Subtract", [this] { zoom_by(1.0 / kZoomStep); });
   add("<Control>0|<Control>KP_0", [this] { webkit_web_view_set_zoom_level(view_, 1.0); });
   add("<Control>f", [this] { show_find_bar(); });
-  add("Escape", [this] {
-    if (findBar_.get_visible()) {
-      close_find_bar();
-    } else {
-      Stop();
-    }
-  });
+  // Escape is the user's way out of a page's fullscreen, which the view
+  // itself offers: there the key is left to it.
+  controller->add_shortcut(Gtk::Shortcut::create(
+      Gtk::ShortcutTrigger::parse_string("Escape"),
+      Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
+        if (fullscreen_) return false;
+        if (findBar_.get_visible()) {
+          close_find_bar();
+        } else {
+          Stop();
+        }
+        return true;
+      })));
   overlay_.add_controller(controller);
 }
 

@@ -295,6 +295,8 @@ std::string WindowStyleSheet() {
          "{ min-height: 3px; margin: 0; }\n"
          ".lumarest-stopped-notice { padding: 12px; background: alpha(@theme_bg_color, 0.9); "
          "border-radius: 6px; }\n"
+         ".lumarest-page-panel { padding: 12px; margin: 12px; background: @theme_bg_color; "
+         "border: 1px solid alpha(currentColor, 0.3); border-radius: 6px; }\n"
          ".lumarest-find-bar { margin: 6px; }\n"
          ".lumarest-picture-box { border: 1px solid alpha(currentColor, 0.3); }\n";
   // Tabs of the tab control's tab height, its scroll arrows no higher: a

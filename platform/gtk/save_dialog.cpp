@@ -29,10 +29,11 @@ void OnSaveFinished(GObject* source, GAsyncResult* result, gpointer data) {
   (*done)(TakePath(file));
 }
 
-void Ask(GtkWindow* parent, const char* suggested, Done done) {
+void Ask(GtkWindow* parent, GFile* folder, const char* suggested, Done done) {
   GtkFileDialog* dialog = gtk_file_dialog_new();
   gtk_file_dialog_set_title(dialog, "Save File");
   gtk_file_dialog_set_modal(dialog, TRUE);
+  if (folder != nullptr) gtk_file_dialog_set_initial_folder(dialog, folder);
   if (suggested != nullptr) gtk_file_dialog_set_initial_name(dialog, suggested);
   // The running operation holds the dialog until it has finished.
   gtk_file_dialog_save(dialog, parent, nullptr, OnSaveFinished, new Done(std::move(done)));
@@ -50,11 +51,12 @@ void OnChooserResponse(GtkDialog* dialog, int response, gpointer data) {
 
 // GTK's own dialog, not a gtkmm wrapper: gtkmm 4.8's derived file chooser
 // type fails GTK's template check when it is disposed.
-void Ask(GtkWindow* parent, const char* suggested, Done done) {
+void Ask(GtkWindow* parent, GFile* folder, const char* suggested, Done done) {
   GtkWidget* chooser = gtk_file_chooser_dialog_new("Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
                                                    GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
   gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+  if (folder != nullptr) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder, nullptr);
   if (suggested != nullptr) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggested);
   g_signal_connect(chooser, "response", G_CALLBACK(OnChooserResponse), new Done(std::move(done)));
   gtk_window_present(GTK_WINDOW(chooser));
@@ -64,8 +66,9 @@ void Ask(GtkWindow* parent, const char* suggested, Done done) {
 
 }  // namespace
 
-void AskWhereToSave(GtkWindow* parent, const char* suggested, std::function<void(const std::string&)> done) {
-  Ask(parent, suggested, std::move(done));
+void AskWhereToSave(GtkWindow* parent, GFile* folder, const char* suggested,
+                    std::function<void(const std::string&)> done) {
+  Ask(parent, folder, suggested, std::move(done));
 }
 
 }  // namespace lumarest::gtk

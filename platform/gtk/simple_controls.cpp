@@ -83,7 +83,14 @@ void TextBoxControl::SetText(const std::string& text) {
   }
 }
 
-AddressBoxControl::AddressBoxControl() { combo_.add_css_class("lumarest-addressbox"); }
+AddressBoxControl::AddressBoxControl() {
+  combo_.add_css_class("lumarest-addressbox");
+  focus_ = Gtk::EventControllerFocus::create();
+  entry().add_controller(focus_);
+  entry().signal_changed().connect([this] {
+    if (!writing_) edited_ = true;
+  });
+}
 
 void AddressBoxControl::SetAccessibleName(const std::string& name, const std::string& listName) {
   // The combo box, its edit field and its drop-down button each reach the
@@ -102,7 +109,16 @@ Gtk::Entry& AddressBoxControl::entry() {
 std::string AddressBoxControl::Text() const { return combo_.get_active_text(); }
 
 void AddressBoxControl::SetText(const std::string& text) {
+  written_ = text;
+  writing_ = true;
   entry().set_text(text);
+  writing_ = false;
 }
+
+bool AddressBoxControl::UserIsEditing() const {
+  return edited_ && focus_->contains_focus() && Text() != written_;
+}
+
+void AddressBoxControl::EndUserEdit() { edited_ = false; }
 
 }  // namespace lumarest::gtk

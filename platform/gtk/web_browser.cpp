@@ -11,6 +11,8 @@ namespace lumarest::gtk {
 namespace {
 
 constexpr std::int32_t kProgressMax = 10000;
+// How long after the user's click or key a page's request counts as theirs.
+constexpr gint64 kGestureLifetimeUs = 2 * G_USEC_PER_SEC;
 constexpr const char* kControlKey = "lumarest-browser-control";
 // How long Stop waits for the engine before it ends the load with its web
 // process.
@@ -102,6 +104,14 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
 
   build_find_bar();
   install_keys();
+  watch_user_input();
+  requests_ = std::make_unique<PageRequests>(
+      view_, overlay_,
+      PageRequestHooks{.tabShown = [this] { return tab_shown(); },
+                       .recentGesture = [this] { return recent_gesture(); },
+                       .printWithDialog = [this] { print_with_dialog(); }});
+  watch_ = std::make_unique<ResponsivenessWatch>(
+      view_, overlay_, [this] { return printing_ || requests_->waiting_on_user(); });
 
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
@@ -110,11 +120,23 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
   g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
+  g_signal_connect_swapped(view_, "enter-fullscreen", G_CALLBACK(+[](WebBrowserControl* self) {
+                             self->fullscreen_ = true;
+                             return FALSE;  // the engine makes the window fullscreen
+                           }), this);
+  g_signal_connect_swapped(view_, "leave-fullscreen", G_CALLBACK(+[](WebBrowserControl* self) {
+                             self->fullscreen_ = false;
+                             return FALSE;
+                           }), this);
 }
 
 WebBrowserControl::~WebBrowserControl() {
   if (stopCheck_ != 0) g_source_remove(stopCheck_);
   if (startGate_ != nullptr) startGate_->forget(this);
+  // They let go of the view before it is released.
+  watch_.reset();
+  requests_.reset();
+  g_signal_handlers_disconnect_by_data(input_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
   g_object_set_data(G_OBJECT(view_), kControlKey, nullptr);
   g_object_unref(view_);
@@ -190,13 +212,48 @@ void WebBrowserControl::raise_status_text(const std::string& text) {
   if (events_.statusTextChange) events_.statusTextChange(index_, text);
 }
 
+bool WebBrowserControl::tab_shown() const {
+  GtkWidget* self = GTK_WIDGET(overlay_.gobj());
+  GtkWidget* tabs = gtk_widget_get_ancestor(self, GTK_TYPE_NOTEBOOK);
+  if (tabs == nullptr) return gtk_widget_get_mapped(self);
+  GtkNotebook* notebook = GTK_NOTEBOOK(tabs);
+  GtkWidget* page = gtk_notebook_get_nth_page(notebook, gtk_notebook_get_current_page(notebook));
+  return page != nullptr && (page == self || gtk_widget_is_ancestor(self, page));
+}
+
+bool WebBrowserControl::recent_gesture() const {
+  return gestures_ != 0 && g_get_monotonic_time() - lastGestureAt_ < kGestureLifetimeUs;
+}
+
+void WebBrowserControl::watch_user_input() {
+  // Seen before the page gets them, and passed on untouched. gtkmm 4.8 has
+  // no wrapper of the legacy controller.
+  input_ = gtk_event_controller_legacy_new();
+  gtk_event_controller_set_propagation_phase(input_, GTK_PHASE_CAPTURE);
+  g_signal_connect(input_, "event", G_CALLBACK(OnInput), this);
+  gtk_widget_add_controller(GTK_WIDGET(view_), input_);
+}
+
+gboolean WebBrowserControl::OnInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
+  auto* self = static_cast<WebBrowserControl*>(data);
+  const GdkEventType type = gdk_event_get_event_type(event);
+  if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS || type == GDK_TOUCH_BEGIN) {
+    ++self->gestures_;
+    self->lastGestureAt_ = g_get_monotonic_time();
+  }
+  return FALSE;
+}
+
 void WebBrowserControl::print_with_dialog() {
+  if (printing_) return;  // the dialog is open already
+  printing_ = true;
   WebKitPrintOperation* operation = webkit_print_operation_new(view_);
   auto* root = dynamic_cast<Gtk::Window*>(overlay_.get_root());
   // The dialog runs its own loop; whatever the user chooses, nothing
   // further is shown here.
   webkit_print_operation_run_dialog(operation, root != nullptr ? root->gobj() : nullptr);
   g_object_unref(operation);
+  printing_ = false;
 }
 
 void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -213,6 +270,7 @@ void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event
       self->raise_status_text("Connecting to " + HostOf(uri != nullptr ? uri : "") + "...");
       break;
     case WEBKIT_LOAD_COMMITTED:
+      self->requests_->new_document();
       self->raise_status_text(std::string("Opening page ") + (uri != nullptr ? uri : "") + "...");
       break;
     case WEBKIT_LOAD_FINISHED:
@@ -292,6 +350,10 @@ void WebBrowserControl::open_new_window_request(WebKitNavigationAction* action) 
     load(uri);
     return;
   }
+  // The engine counts every request a click's handler makes as that
+  // click's; the default browser opens once per press of the user's.
+  if (gestures_ == gestureOpenedBrowser_) return;
+  gestureOpenedBrowser_ = gestures_;
   auto* root = dynamic_cast<Gtk::Window*>(overlay_.get_root());
   OpenInDesktopBrowser(root != nullptr ? root->gobj() : nullptr, uri);
 }
@@ -299,6 +361,9 @@ void WebBrowserControl::open_new_window_request(WebKitNavigationAction* action) 
 void WebBrowserControl::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
                                             gpointer data) {
   auto* self = static_cast<WebBrowserControl*>(data);
+  self->fullscreen_ = false;
+  self->requests_->process_gone();
+  self->watch_->process_gone();
   self->progressLine_.set_visible(false);
   self->stoppedNotice_.set_visible(true);
   self->raise_status_text("Done");

@@ -3,8 +3,11 @@
 // Cookies (kept across runs) and cache live in WebKit's own stores under
 // the XDG data and cache directories, checked before the engine opens them
 // (web_session.h). TLS errors always fail the load with the engine's error
-// page. A download asks where to save it with the save dialog; it is never
-// opened or run, and its end is reported as the view's status text.
+// page. A download asks where to save it with the save dialog, which starts
+// in the user's download folder; it is never opened or run, and its end is
+// reported as the view's status text. One dialog is open at a time: a
+// download asked for meanwhile is refused, as is one from a tab the user is
+// not looking at unless the user just clicked in it.
 #include "lumarest/gtk/web_browser.h"
 
 #include "lumarest/gtk/save_dialog.h"
@@ -35,6 +38,10 @@ void OnFinished(WebKitDownload* download, gpointer) {
 
 void OnFailed(WebKitDownload* download, GError* error, gpointer) {
   g_object_set_data(G_OBJECT(download), "lumarest-failed", GINT_TO_POINTER(1));
+  if (const char* refused = static_cast<const char*>(g_object_get_data(G_OBJECT(download), "lumarest-refused"))) {
+    Report(download, std::string("Download refused: ") + refused);
+    return;
+  }
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
     Report(download, "Download cancelled");
     return;
@@ -42,12 +49,45 @@ void OnFailed(WebKitDownload* download, GError* error, gpointer) {
   Report(download, std::string("Download failed: ") + error->message);
 }
 
+// A save dialog is open now.
+bool asking = false;
+
+void Refuse(WebKitDownload* download, const char* reason) {
+  g_object_set_data(G_OBJECT(download), "lumarest-refused", const_cast<char*>(reason));
+  webkit_download_cancel(download);
+}
+
+// Why a download may not ask where to save it now, or nothing.
+const char* RefusalOf(WebKitDownload* download) {
+  if (asking) return "another download is waiting for an answer";
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  WebBrowserControl* control = view != nullptr ? WebBrowserControl::from_view(view) : nullptr;
+  if (control != nullptr && !control->tab_shown() && !control->recent_gesture()) {
+    return "a tab in the background asked for it";
+  }
+  return nullptr;
+}
+
+// The user's download folder, or the home folder where there is none.
+GFile* DownloadFolder() {
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  if (folder == nullptr || !g_file_test(folder, G_FILE_TEST_IS_DIR)) folder = g_get_home_dir();
+  return g_file_new_for_path(folder);
+}
+
 // Asks where to save; the download waits until the user has answered.
 gboolean OnDecideDestination(WebKitDownload* download, const char* suggested, gpointer) {
+  if (const char* refusal = RefusalOf(download)) {
+    Refuse(download, refusal);
+    return TRUE;
+  }
   WebKitWebView* view = webkit_download_get_web_view(download);
   GtkRoot* root = view != nullptr ? gtk_widget_get_root(GTK_WIDGET(view)) : nullptr;
   g_object_ref(download);
-  AskWhereToSave(root != nullptr ? GTK_WINDOW(root) : nullptr, suggested, [download](const std::string& path) {
+  GFile* folder = DownloadFolder();
+  asking = true;
+  AskWhereToSave(root != nullptr ? GTK_WINDOW(root) : nullptr, folder, suggested, [download](const std::string& path) {
+    asking = false;
     if (path.empty()) {
       webkit_download_cancel(download);
     } else {
@@ -56,6 +96,7 @@ gboolean OnDecideDestination(WebKitDownload* download, const char* suggested, gp
     }
     g_object_unref(download);
   });
+  g_object_unref(folder);
   return TRUE;
 }
 

@@ -118,8 +118,10 @@ TEST(Security, DownloadsAreSavedWhereTheUserSaysOrNotAtAll) {
   const fs::path dir = fs::temp_directory_path() / ("lumarest-dl-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const std::string download = fixture.site().base_address() + "/download/schedule.txt";
-  const fs::path previous = fs::current_path();
-  fs::current_path(dir);
+  const fs::path userDirs = fs::path(g_get_user_config_dir()) / "user-dirs.dirs";
+  fs::create_directories(userDirs.parent_path());
+  std::ofstream(userDirs) << "XDG_DOWNLOAD_DIR=\"" << dir.string() << "\"\n";
+  g_reload_user_special_dirs_cache();
 
   for (const bool accept : {true, false}) {
     SCOPED_TRACE(accept ? "saved" : "cancelled");
@@ -134,7 +136,7 @@ TEST(Security, DownloadsAreSavedWhereTheUserSaysOrNotAtAll) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     if (accept) {
       // As a user would: type the name and press Save. The dialog opens in
-      // the working directory, which this test has made its scratch folder.
+      // the download folder, which this test has made its scratch folder.
       gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), target.filename().c_str());
       // The folder loads in the background; Save counts once it has.
       ASSERT_TRUE(WaitFor([&] {
@@ -156,7 +158,8 @@ TEST(Security, DownloadsAreSavedWhereTheUserSaysOrNotAtAll) {
     EXPECT_EQ(fixture.uri(0), fixture.site().base_address() + "/");
   }
   EXPECT_GT(fs::file_size(dir / "saved.txt"), 0u);
-  fs::current_path(previous);
+  fs::remove(userDirs);
+  g_reload_user_special_dirs_cache();
   fs::remove_all(dir);
 }
 

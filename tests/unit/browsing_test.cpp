@@ -2,6 +2,8 @@
 // the address box and Go, and the two browser events.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fakes.h"
 #include "lumarest/browse/browsing.h"
 
@@ -15,7 +17,7 @@ class Browsing : public ::testing::Test {
   Journal journal;
   FakeTabControl tabs{journal};
   FakeBrowserArray browsers{journal};
-  FakeTextBox combo{journal, "Combo1"};
+  FakeAddressBox combo{journal, "Combo1"};
   FakeStatusBar status{journal};
   BrowsingControls controls{tabs, browsers, combo, status};
 
@@ -174,6 +176,49 @@ TEST_F(Browsing, ProgressOfAnyBrowserShowsTheActiveBrowsersLocation) {
   tabs.selected = 5;
   ProgressChange(controls, 0, 1, 1);
   EXPECT_EQ(combo.text, "kept");
+}
+
+// What the user types is not thrown away by a page loading meanwhile: while
+// the user edits the box, progress leaves it alone. Enter and Go end the
+// edit, and from then on progress shows the active browser's location again.
+TEST_F(Browsing, ProgressLeavesTheTextTheUserIsEditingUntilEnterOrGo) {
+  struct Case {
+    const char* what;
+    std::function<void()> command;
+    bool ends;  // the command ends the edit
+  };
+  const Case cases[] = {
+      {"Enter", [&] { std::int16_t k = kEnterKeyCode, s = 0; AddressBoxKeyDown(controls, k, s); }, true},
+      {"Shift+Enter", [&] { std::int16_t k = kEnterKeyCode, s = 1; AddressBoxKeyDown(controls, k, s); }, true},
+      {"Go", [&] { GoButtonClick(controls); }, true},
+      {"another key", [&] { std::int16_t k = 65, s = 0; AddressBoxKeyDown(controls, k, s); }, false},
+      {"a toolbar command", [&] { RunToolbarCommand(controls, ToolbarCommand::Refresh); }, false},
+  };
+  for (std::int16_t i = 0; i < 5; ++i) browser(i).location = "http://site/" + std::to_string(i);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tabs.selected = 1;
+    combo.text = "typed by the user";
+    combo.editing = true;
+    for (std::int16_t from = 0; from < 5; ++from) ProgressChange(controls, from, 5000, 10000);
+    EXPECT_EQ(combo.text, "typed by the user");
+    journal.clear();
+    c.command();
+    ProgressChange(controls, 2, 10000, 10000);
+    EXPECT_EQ(combo.text, c.ends ? "http://site/1" : "typed by the user");
+    if (c.ends) {
+      EXPECT_EQ(journal.front(), "WebBrowser1(1).Navigate(typed by the user)");
+    }
+  }
+
+  // On a page without a browser nothing runs, and the edit goes on.
+  tabs.selected = 6;
+  combo.text = "typed";
+  combo.editing = true;
+  GoButtonClick(controls);
+  tabs.selected = 0;
+  ProgressChange(controls, 0, 1, 1);
+  EXPECT_EQ(combo.text, "typed");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 namespace lumarest::collection_testing {
 
+using testing::FakeAddressBox;
 using testing::FakeTextBox;
 using testing::Journal;
 

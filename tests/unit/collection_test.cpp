@@ -37,7 +37,7 @@ struct CollectionWindow {
   UntouchableForm form{journal};
   UntouchableTabControl SSTab1{journal};
   UntouchableBrowserArray WebBrowser1{journal};
-  FakeTextBox Combo1{journal, "Combo1"};
+  FakeAddressBox Combo1{journal, "Combo1"};
   UntouchableStatusBar StatusBar1{journal};
 
   Form1 form1{main_window::Form1Ports{

@@ -97,9 +97,9 @@ class FakeBrowserArray : public platform::BrowserArray {
   int missing = -1;
 };
 
-// A text box or the address box. Reads are journalled too, so a test sees
-// when a handler looked at a box it had no business reading.
-class FakeTextBox : public platform::TextBox {
+// A text box. Reads are journalled too, so a test sees when a handler
+// looked at a box it had no business reading.
+class FakeTextBox : public virtual platform::TextBox {
  public:
   FakeTextBox(Journal& journal, std::string name, std::string initial = {})
       : text(std::move(initial)), journal_(journal), name_(std::move(name)) {}
@@ -113,12 +113,28 @@ class FakeTextBox : public platform::TextBox {
     if (failing) throw platform::PlatformError(name_ + " refused its text");
     text = value;
   }
+
   std::string text;
   bool failing = false;  // every call throws PlatformError
 
  private:
   Journal& journal_;
   std::string name_;
+};
+
+// The address box: a text box that knows whether the user is editing it.
+class FakeAddressBox : public FakeTextBox, public platform::AddressBox {
+ public:
+  using FakeTextBox::FakeTextBox;
+  // Not journalled: the journal is the browsers' and the panels' calls.
+  bool UserIsEditing() const override { return editing; }
+  void EndUserEdit() override {
+    editing = false;
+    ++editsEnded;
+  }
+
+  bool editing = false;
+  int editsEnded = 0;
 };
 
 class FakeStatusBar : public platform::StatusBar {

@@ -22,7 +22,7 @@ struct FakeWindow {
   FakeForm form;
   FakeTabControl SSTab1{journal};
   FakeBrowserArray WebBrowser1{journal};
-  FakeTextBox Combo1{journal, "Combo1"};
+  FakeAddressBox Combo1{journal, "Combo1"};
   FakeStatusBar StatusBar1{journal};
   FakeListBox List1{journal, "List1"}, List2{journal, "List2"};
   FakeTextBox Text11{journal, "Text11"}, Text12{journal, "Text12"};

@@ -80,6 +80,18 @@ class TextBox {
   virtual void SetText(const std::string& text) = 0;
 };
 
+// Combo1, whose text both the user and the browsers' progress write.
+class AddressBox : public virtual TextBox {
+ public:
+  // The user is editing the text: the box has the focus and its text is
+  // not the one SetText last wrote, and the user has changed it since the
+  // last EndUserEdit.
+  virtual bool UserIsEditing() const = 0;
+  // The user's edit is over (Enter or Go): the text counts as not being
+  // edited until the user changes it again.
+  virtual void EndUserEdit() = 0;
+};
+
 // A sorted list box. AddItem without an index puts the item at its sorted
 // place; ListIndex is -1 while nothing is selected.
 class ListBox {

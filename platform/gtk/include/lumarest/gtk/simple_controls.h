@@ -69,7 +69,11 @@ class TextBoxControl : public platform::TextBox {
 };
 
 // Combo1: a drop-down combo box with an edit field whose list stays empty.
-class AddressBoxControl : public platform::TextBox {
+//
+// It knows whether the user is editing its text (platform::AddressBox): it
+// follows the edit field's focus, the text it last wrote itself, and the
+// user's changes.
+class AddressBoxControl : public platform::AddressBox {
  public:
   AddressBoxControl();
   Gtk::ComboBoxText& widget() { return combo_; }
@@ -78,9 +82,15 @@ class AddressBoxControl : public platform::TextBox {
   void SetAccessibleName(const std::string& name, const std::string& listName);
   std::string Text() const override;
   void SetText(const std::string& text) override;
+  bool UserIsEditing() const override;
+  void EndUserEdit() override;
 
  private:
   Gtk::ComboBoxText& combo_ = Managed<Gtk::ComboBoxText>(true);
+  Glib::RefPtr<Gtk::EventControllerFocus> focus_;
+  std::string written_;   // what SetText last wrote
+  bool writing_ = false;  // inside SetText: a change that is not the user's
+  bool edited_ = false;   // the user changed the text since the last EndUserEdit
 };
 
 }  // namespace lumarest::gtk

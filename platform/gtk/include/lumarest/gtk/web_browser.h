@@ -10,18 +10,24 @@
 // Around the view, and belonging to it: a thin progress line along its top
 // edge while a page loads, a notice when its web process has stopped, and a
 // find bar (Ctrl+F). The view's usual keys work while it has the focus.
+//
+// What a page asks of the user (its dialogs, printing) is answered in the
+// tab (page_requests.h), and a page whose process stops answering can be
+// stopped from a notice over it (responsiveness_watch.h). A page reaches
+// the user's default browser at most once per click or key of the user's.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include <gtkmm.h>
 #include <webkit/webkit.h>
 
+#include "lumarest/gtk/page_requests.h"
 #include "lumarest/gtk/placed_layout.h"
+#include "lumarest/gtk/responsiveness_watch.h"
 #include "lumarest/gtk/simple_controls.h"
 #include "lumarest/gtk/start_gate.h"
 #include "lumarest/platform/ports.h"
@@ -65,8 +71,17 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   // Raises StatusTextChange; downloads report through it too.
   void raise_status_text(const std::string& text);
 
+  // The view's tab is the one selected in its tab control.
+  bool tab_shown() const;
+  // The user pressed a button or a key in the page within the last moment:
+  // what the page asks for now counts as the user's wish.
+  bool recent_gesture() const;
+
   // For tests and the find bar.
+  PageRequests& page_requests() { return *requests_; }
+  ResponsivenessWatch& responsiveness_watch() { return *watch_; }
   bool find_bar_open() const { return findBar_.get_visible(); }
+  bool page_fullscreen() const { return fullscreen_; }
   bool progress_line_shown() const { return progressLine_.get_visible(); }
   bool stopped_notice_shown() const { return stoppedNotice_.get_visible(); }
 
@@ -78,10 +93,12 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                  gpointer self);
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
+  static gboolean OnInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
   static gboolean OnStopGraceOver(gpointer self);
 
   void open_new_window_request(WebKitNavigationAction* action);
+  void watch_user_input();
   void load(const std::string& address);
   void print_with_dialog();
   void install_keys();
@@ -104,12 +121,22 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   unsigned loadGeneration_ = 0;
   unsigned stoppedLoad_ = 0;
   guint stopCheck_ = 0;
+  // The user's presses in the view: how many, and when the last came.
+  unsigned gestures_ = 0;
+  gint64 lastGestureAt_ = 0;
+  // The gesture that last sent an address to the default browser.
+  unsigned gestureOpenedBrowser_ = 0;
+  bool printing_ = false;
+  bool fullscreen_ = false;  // the page shows an element fullscreen
+  GtkEventController* input_ = nullptr;  // owned by the view
 
   Gtk::Overlay& overlay_ = Managed<Gtk::Overlay>();
   Gtk::ProgressBar& progressLine_ = Managed<Gtk::ProgressBar>();
   Gtk::Label& stoppedNotice_ = Managed<Gtk::Label>();
   Gtk::Box& findBar_ = Managed<Gtk::Box>();
   Gtk::SearchEntry& findEntry_ = Managed<Gtk::SearchEntry>();
+  std::unique_ptr<PageRequests> requests_;
+  std::unique_ptr<ResponsivenessWatch> watch_;
 };
 
 // The network session all views share: cookies and cache in WebKit's own

@@ -20,7 +20,7 @@ struct Form1Ports {
   platform::FormWindow& form;
   platform::TabControl& SSTab1;
   platform::BrowserArray& WebBrowser1;
-  platform::TextBox& Combo1;
+  platform::AddressBox& Combo1;
   platform::StatusBar& StatusBar1;
   collection::CollectionControls collection;
 };

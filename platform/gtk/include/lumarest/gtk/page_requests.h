@@ -1,0 +1,72 @@
+// PageRequests: what a page asks of the user, answered by the program.
+//
+// The engine's own script dialogs would wait in the view until answered,
+// holding the page's web process. Here a dialog of the tab the user looks
+// at is asked in a panel over that tab (page_panel.h), which leaves the
+// rest of the window usable; a dialog of a tab the user does not look at
+// is answered at once as dismissed (an alert closed, a confirm or a leave
+// question refused, a prompt cancelled), so a page in a hidden tab never
+// waits on a question nobody sees. From a page's second dialog on, the
+// panel offers to stop that page from showing more; once the user ticks
+// it, the page's later dialogs are dismissed at once until another page is
+// loaded in the tab.
+//
+// A print request from a script: shortly after the user's own click or key
+// in the page it opens the print dialog; otherwise the user is asked once
+// per page (only in the tab shown), and a second request without a gesture
+// is refused, so a page cannot keep reopening the print dialog on a timer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <gtkmm.h>
+#include <webkit/webkit.h>
+
+#include "lumarest/gtk/page_panel.h"
+
+namespace lumarest::gtk {
+
+struct PageRequestHooks {
+  std::function<bool()> tabShown;        // the view's tab is the selected one
+  std::function<bool()> recentGesture;   // the user clicked or typed in the page just now
+  std::function<void()> printWithDialog;  // runs the print dialog for the page
+};
+
+class PageRequests {
+ public:
+  PageRequests(WebKitWebView* view, Gtk::Overlay& overlay, PageRequestHooks hooks);
+  ~PageRequests();
+  PageRequests(const PageRequests&) = delete;
+  PageRequests& operator=(const PageRequests&) = delete;
+
+  // Another document is in the tab: its counts start afresh.
+  void new_document();
+  // The web process has gone: an open question has no one to answer.
+  void process_gone();
+  // A script dialog is open and its page waits for the answer.
+  bool waiting_on_user() const { return pending_ != nullptr; }
+
+  PagePanel& panel() { return panel_; }
+  int dialogs_dismissed() const { return dismissed_; }
+
+ private:
+  static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
+  static gboolean OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer self);
+  void ask(WebKitScriptDialog* dialog);
+  void answer(const PanelAnswer& answer);
+  void ask_to_print();
+  void dismiss(WebKitScriptDialog* dialog);
+  void close_pending();
+
+  WebKitWebView* view_;
+  PageRequestHooks hooks_;
+  PagePanel panel_;
+  WebKitScriptDialog* pending_ = nullptr;  // answered through the panel
+  int dialogsThisDocument_ = 0;
+  bool dialogsBlocked_ = false;
+  bool printAsked_ = false;
+  int dismissed_ = 0;
+};
+
+}  // namespace lumarest::gtk

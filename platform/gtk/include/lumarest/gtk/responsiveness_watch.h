@@ -1,0 +1,64 @@
+// ResponsivenessWatch: notices a web process that stopped answering, and
+// lets the user stop its page.
+//
+// A page can keep its web process busy for ever (an endless loop). The
+// engine reports such a process as unresponsive only after the program has
+// sent it something that went unanswered, so while the tab is shown the
+// watch sends a question of its own every two seconds (whether Copy could
+// run, which the page's main thread answers and the page cannot see).
+// When an answer is late by a few seconds, or the engine reports the
+// process unresponsive, a notice over the view says so and offers to stop
+// the page; stopping ends the page's web process, and the view then shows
+// that the page has stopped. The other tabs have web processes of their
+// own and go on working meanwhile.
+//
+// While the page waits on the user (a dialog of its own, the print dialog)
+// its process is blocked on purpose, and the watch waits too.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <gtkmm.h>
+#include <webkit/webkit.h>
+
+#include "lumarest/gtk/page_panel.h"
+
+namespace lumarest::gtk {
+
+class ResponsivenessWatch {
+ public:
+  // waitingOnUser tells when the page's process is blocked on the user.
+  ResponsivenessWatch(WebKitWebView* view, Gtk::Overlay& overlay, std::function<bool()> waitingOnUser);
+  ~ResponsivenessWatch();
+  ResponsivenessWatch(const ResponsivenessWatch&) = delete;
+  ResponsivenessWatch& operator=(const ResponsivenessWatch&) = delete;
+
+  // The web process has gone: nothing is owed any more.
+  void process_gone();
+  PagePanel& notice() { return notice_; }
+
+ private:
+  struct Token {
+    ResponsivenessWatch* watch;
+  };
+  static void OnResponsive(GObject*, GParamSpec*, gpointer self);
+  static void OnAnswer(GObject* view, GAsyncResult* result, gpointer token);
+  void start();
+  void stop();
+  bool tick();
+  void ask();
+  void update();
+
+  WebKitWebView* view_;
+  std::function<bool()> waitingOnUser_;
+  PagePanel notice_;
+  std::shared_ptr<Token> token_;
+  sigc::connection timer_;
+  bool asked_ = false;      // a question is out, not yet answered
+  gint64 askedAt_ = 0;      // when it went out, or when the wait restarted
+  bool engineSaysUnresponsive_ = false;
+  gulong mapHandler_ = 0, unmapHandler_ = 0;
+};
+
+}  // namespace lumarest::gtk

@@ -1,0 +1,136 @@
+// PageRequests; see page_requests.h.
+#include "lumarest/gtk/page_requests.h"
+
+#include <string>
+#include <utility>
+
+namespace lumarest::gtk {
+namespace {
+
+PanelQuestion QuestionFor(WebKitScriptDialog* dialog) {
+  PanelQuestion question;
+  const char* message = webkit_script_dialog_get_message(dialog);
+  question.message = message != nullptr ? message : "";
+  switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_ALERT:
+      break;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+      question.refuseLabel = "Cancel";
+      break;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT: {
+      const char* text = webkit_script_dialog_prompt_get_default_text(dialog);
+      question.refuseLabel = "Cancel";
+      question.entryText = text != nullptr ? text : "";
+      break;
+    }
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+      // The page's own text is not shown: browsers ask this question in
+      // their own words, so a page cannot word it to mislead.
+      question.message = "This page asks whether you want to leave it. What you entered in it may be lost.";
+      question.acceptLabel = "Leave";
+      question.refuseLabel = "Stay";
+      break;
+  }
+  return question;
+}
+
+bool AsksForAnswer(WebKitScriptDialog* dialog) {
+  return webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_ALERT &&
+         webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_PROMPT;
+}
+
+}  // namespace
+
+PageRequests::PageRequests(WebKitWebView* view, Gtk::Overlay& overlay, PageRequestHooks hooks)
+    : view_(view), hooks_(std::move(hooks)), panel_(overlay, Gtk::Align::START) {
+  g_signal_connect(view_, "script-dialog", G_CALLBACK(OnScriptDialog), this);
+  g_signal_connect(view_, "print", G_CALLBACK(OnPrint), this);
+}
+
+PageRequests::~PageRequests() {
+  g_signal_handlers_disconnect_by_data(view_, this);
+  // The panel's widgets may be gone with the window already: only the
+  // page's question is answered.
+  close_pending();
+}
+
+void PageRequests::new_document() {
+  dialogsThisDocument_ = 0;
+  dialogsBlocked_ = false;
+  printAsked_ = false;
+  if (pending_ == nullptr) panel_.withdraw();  // a print question of the page before
+}
+
+void PageRequests::process_gone() {
+  panel_.withdraw();
+  close_pending();
+}
+
+void PageRequests::close_pending() {
+  if (pending_ == nullptr) return;
+  dismiss(pending_);
+  webkit_script_dialog_close(pending_);
+  webkit_script_dialog_unref(std::exchange(pending_, nullptr));
+}
+
+void PageRequests::dismiss(WebKitScriptDialog* dialog) {
+  // A confirm or a leave question answered "no"; a prompt left without a
+  // text is cancelled; an alert has nothing to answer.
+  if (AsksForAnswer(dialog)) webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+}
+
+gboolean PageRequests::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+  auto* self = static_cast<PageRequests*>(data);
+  ++self->dialogsThisDocument_;
+  // Answered here and now: the engine reads the answer when we return.
+  if (self->dialogsBlocked_ || self->pending_ != nullptr || !self->hooks_.tabShown()) {
+    self->dismiss(dialog);
+    ++self->dismissed_;
+    return TRUE;
+  }
+  self->ask(dialog);
+  return TRUE;
+}
+
+void PageRequests::ask(WebKitScriptDialog* dialog) {
+  pending_ = webkit_script_dialog_ref(dialog);
+  PanelQuestion question = QuestionFor(dialog);
+  if (dialogsThisDocument_ >= 2) question.blockLabel = "Don't let this page show more dialogs";
+  panel_.ask(question, [this](const PanelAnswer& answer) { this->answer(answer); }, true);
+}
+
+void PageRequests::answer(const PanelAnswer& answer) {
+  WebKitScriptDialog* dialog = std::exchange(pending_, nullptr);
+  if (dialog == nullptr) return;
+  if (answer.block) dialogsBlocked_ = true;
+  if (!answer.accepted) {
+    dismiss(dialog);
+  } else if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_PROMPT) {
+    webkit_script_dialog_prompt_set_text(dialog, answer.text.c_str());
+  } else if (AsksForAnswer(dialog)) {
+    webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+  }
+  webkit_script_dialog_close(dialog);
+  webkit_script_dialog_unref(dialog);
+}
+
+gboolean PageRequests::OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
+  auto* self = static_cast<PageRequests*>(data);
+  if (self->hooks_.recentGesture()) {
+    self->hooks_.printWithDialog();
+  } else if (!self->printAsked_ && self->pending_ == nullptr && self->hooks_.tabShown()) {
+    self->ask_to_print();
+  }
+  return TRUE;  // the engine's own dialog never opens
+}
+
+void PageRequests::ask_to_print() {
+  printAsked_ = true;
+  PanelQuestion question{.message = "This page wants to print.", .acceptLabel = "Print...",
+                         .refuseLabel = "Don't Print"};
+  panel_.ask(question, [this](const PanelAnswer& answer) {
+    if (answer.accepted) hooks_.printWithDialog();
+  }, false);
+}
+
+}  // namespace lumarest::gtk

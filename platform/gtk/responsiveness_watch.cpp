@@ -1,0 +1,115 @@
+// ResponsivenessWatch; see responsiveness_watch.h.
+#include "lumarest/gtk/responsiveness_watch.h"
+
+namespace lumarest::gtk {
+namespace {
+
+constexpr unsigned kAskEveryMs = 2000;
+// How late an answer may be before the user is told.
+constexpr gint64 kPatienceUs = 4 * G_USEC_PER_SEC;
+
+}  // namespace
+
+ResponsivenessWatch::ResponsivenessWatch(WebKitWebView* view, Gtk::Overlay& overlay,
+                                         std::function<bool()> waitingOnUser)
+    : view_(view),
+      waitingOnUser_(std::move(waitingOnUser)),
+      notice_(overlay, Gtk::Align::CENTER),
+      token_(std::make_shared<Token>(Token{this})) {
+  g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
+  // Only the tab on screen is asked: a hidden tab is asked as soon as it is
+  // selected, and hidden tabs cost no wake-ups meanwhile.
+  mapHandler_ = g_signal_connect_swapped(view_, "map", G_CALLBACK(+[](ResponsivenessWatch* self) { self->start(); }),
+                                         this);
+  unmapHandler_ = g_signal_connect_swapped(view_, "unmap",
+                                           G_CALLBACK(+[](ResponsivenessWatch* self) { self->stop(); }), this);
+  if (gtk_widget_get_mapped(GTK_WIDGET(view_))) start();
+}
+
+ResponsivenessWatch::~ResponsivenessWatch() {
+  token_->watch = nullptr;  // an answer still on its way finds no watch
+  stop();
+  g_signal_handlers_disconnect_by_data(view_, this);
+}
+
+void ResponsivenessWatch::start() {
+  if (timer_.connected()) return;
+  timer_ = Glib::signal_timeout().connect([this] { return tick(); }, kAskEveryMs);
+  tick();
+}
+
+void ResponsivenessWatch::stop() {
+  timer_.disconnect();
+  // An answer that comes later is still taken; the wait restarts when the
+  // tab is shown again.
+  askedAt_ = g_get_monotonic_time();
+}
+
+void ResponsivenessWatch::process_gone() {
+  asked_ = false;
+  engineSaysUnresponsive_ = false;
+  token_->watch = nullptr;
+  token_ = std::make_shared<Token>(Token{this});  // answers of the old process are ignored
+  update();
+}
+
+bool ResponsivenessWatch::tick() {
+  if (waitingOnUser_()) {
+    askedAt_ = g_get_monotonic_time();  // blocked on purpose: the wait starts afresh
+  } else if (!asked_) {
+    ask();
+  }
+  update();
+  return true;
+}
+
+void ResponsivenessWatch::ask() {
+  // A view that has never loaded has no web process: asking would start one.
+  if (webkit_web_view_get_uri(view_) == nullptr) return;
+  asked_ = true;
+  askedAt_ = g_get_monotonic_time();
+  // The page's main thread must answer it, and the answer is one flag:
+  // cheaper than running a script, and nothing the page can see.
+  webkit_web_view_can_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY, nullptr, OnAnswer,
+                                              new std::shared_ptr<Token>(token_));
+}
+
+void ResponsivenessWatch::OnAnswer(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<std::shared_ptr<Token>> token(static_cast<std::shared_ptr<Token>*>(data));
+  // Any answer, an error included, means the process (or its successor) is
+  // there to give one.
+  webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+  ResponsivenessWatch* self = (*token)->watch;
+  if (self == nullptr) return;
+  self->asked_ = false;
+  self->update();
+}
+
+void ResponsivenessWatch::OnResponsive(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<ResponsivenessWatch*>(data);
+  self->engineSaysUnresponsive_ = !webkit_web_view_get_is_web_process_responsive(self->view_);
+  self->update();
+}
+
+void ResponsivenessWatch::update() {
+  const bool late = asked_ && !waitingOnUser_() && g_get_monotonic_time() - askedAt_ >= kPatienceUs;
+  const bool unresponsive = late || engineSaysUnresponsive_;
+  if (unresponsive == notice_.shown()) return;
+  if (!unresponsive) {
+    notice_.withdraw();
+    return;
+  }
+  PanelQuestion question{.message = "This page is not responding. You can wait for it, or stop it.",
+                         .acceptLabel = "Stop the Page", .refuseLabel = "Wait"};
+  notice_.ask(question, [this](const PanelAnswer& answer) {
+    if (answer.accepted) {
+      webkit_web_view_terminate_web_process(view_);
+      return;
+    }
+    // Waiting: the user is told again if the page is still stuck later.
+    askedAt_ = g_get_monotonic_time();
+    engineSaysUnresponsive_ = false;
+  }, false);
+}
+
+}  // namespace lumarest::gtk

@@ -1,0 +1,428 @@
+// Hostile pages: dialogs in a loop, an endless script, print requests on a
+// timer, a click that opens hundreds of windows to another site, downloads
+// a page starts on its own. Each one is kept to its own tab, and the user
+// can always get out.
+//
+// Every page here is served by the test's own site on 127.0.0.1 and ends
+// by itself (its loops are bounded), except the endless script, which the
+// test stops the way a user would.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui_support.h"
+
+namespace lumarest::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Point {
+  double x = 0;
+  double y = 0;
+};
+
+std::string Title(WebKitWebView* view) {
+  const char* title = webkit_web_view_get_title(view);
+  return title != nullptr ? title : "";
+}
+
+bool WaitForTitle(WebKitWebView* view, const std::string& title, std::chrono::milliseconds timeout = 20s) {
+  return WaitFor([&] { return Title(view) == title; }, timeout);
+}
+
+// The centre of the element selector finds, in the view's coordinates.
+std::optional<Point> ElementCentre(WebKitWebView* view, const std::string& selector) {
+  const auto answer = RunScript(view, "(() => { const e = document.querySelector('" + selector +
+                                          "'); if (!e) return ''; const r = e.getBoundingClientRect();"
+                                          " return (r.left + r.width / 2) + ',' + (r.top + r.height / 2); })()");
+  Point p;
+  if (!answer || std::sscanf(answer->c_str(), "%lf,%lf", &p.x, &p.y) != 2) return std::nullopt;
+  return p;
+}
+
+// Clicks the first button at point of widget with the real pointer.
+bool ClickAt(Gtk::Window& window, Gtk::Widget& widget, Point point) {
+  double wx = 0, wy = 0, sx = 0, sy = 0;
+  if (!widget.translate_coordinates(window, point.x, point.y, wx, wy)) return false;
+  gtk_native_get_surface_transform(GTK_NATIVE(window.gobj()), &sx, &sy);
+  return Xdotool({"mousemove", "--window", std::to_string(WindowXid(window)), std::to_string(static_cast<int>(wx + sx)),
+                  std::to_string(static_cast<int>(wy + sy)), "click", "1"});
+}
+
+// The toplevels of the process that are GTK's print dialog.
+int PrintDialogs() {
+  GListModel* toplevels = gtk_window_get_toplevels();
+  int count = 0;
+  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+    auto* window = static_cast<GObject*>(g_list_model_get_item(toplevels, i));
+    if (g_str_equal(G_OBJECT_TYPE_NAME(window), "GtkPrintUnixDialog")) ++count;
+    g_object_unref(window);
+  }
+  return count;
+}
+
+// Gives widget the keyboard focus of the active window, as a user's click
+// would.
+bool KeyboardFocusOn(Gtk::Window& window, Gtk::Widget& widget) {
+  if (!Xdotool({"windowfocus", std::to_string(WindowXid(window))})) return false;
+  if (!WaitFor([&] { return window.is_active(); }, 10s)) return false;
+  widget.grab_focus();
+  return WaitFor([&] {
+    const Gtk::Widget* focus = window.get_focus();
+    return focus != nullptr && (focus == &widget || focus->is_ancestor(widget));
+  }, 10s);
+}
+
+const char* const kStartPaths[] = {"/", "/om.htm", "/tv.htm"};
+
+class HostilePage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pointerParked_);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(fixture.WaitForPage(i, kStartPaths[i])) << "view " << i;
+    ASSERT_TRUE(fixture.WaitUntilIdle());
+    Settle();
+  }
+
+  std::string Address(const std::string& path) { return fixture.site().base_address() + path; }
+  gtk::WebBrowserControl& browser(int index) { return fixture.controls().browser(index); }
+  void Load(int index, const std::string& path) {
+    webkit_web_view_load_uri(fixture.view(index), Address(path).c_str());
+    ASSERT_TRUE(fixture.WaitForPage(index, path));
+  }
+  // The views not involved still run their pages: each answers a script.
+  void ExpectViewsAnswer(std::initializer_list<int> indexes) {
+    for (int i : indexes) {
+      EXPECT_EQ(RunScript(fixture.view(i), "'alive'"), std::optional<std::string>("alive")) << "view " << i;
+    }
+  }
+  void Press(Gtk::Button& button) { g_signal_emit_by_name(button.gobj(), "clicked"); }
+
+  bool pointerParked_ = Xdotool({"mousemove", "1279", "1023"});
+  WindowFixture fixture;
+};
+
+// ---------------------------------------------------------------------------
+// Script dialogs
+
+TEST_F(HostilePage, AHiddenTabsDialogsAreDismissedAtOnceAndTheOtherTabsGoOn) {
+  AddPage(fixture.site(), "/dialogs.htm",
+          "<script>setTimeout(() => { let n = 0; for (let i = 0; i < 50; ++i) { alert('again ' + i); ++n; }"
+          " const c = confirm('sure?'); const p = prompt('name?', 'x');"
+          " document.title = n + ' ' + c + ' ' + p; }, 300);</script>");
+  Load(2, "/dialogs.htm");  // the first tab stays selected
+  ASSERT_TRUE(WaitForTitle(fixture.view(2), "50 false null"));
+  EXPECT_EQ(browser(2).page_requests().dialogs_dismissed(), 52);
+  EXPECT_FALSE(browser(2).page_requests().panel().shown());
+  ExpectViewsAnswer({0, 1});
+  EXPECT_TRUE(Responsive());
+}
+
+TEST_F(HostilePage, AShownTabsDialogsAreAskedInTheTabAndFromTheSecondOnTheUserCanStopThem) {
+  AddPage(fixture.site(), "/alerts.htm",
+          "<script>setTimeout(() => { for (let i = 0; i < 5; ++i) alert('hello ' + i);"
+          " document.title = 'done'; }, 300);</script>");
+  Load(0, "/alerts.htm");
+  gtk::PagePanel& panel = browser(0).page_requests().panel();
+  ASSERT_TRUE(WaitFor([&] { return panel.shown(); }, 20s));
+  EXPECT_EQ(panel.message(), "hello 0");
+  EXPECT_FALSE(panel.block_check().get_visible());
+  // The page waits on the question; the rest of the window does not.
+  EXPECT_TRUE(Responsive());
+  ExpectViewsAnswer({1, 2});
+  fixture.SelectPage(1);
+  fixture.Click("Command18");
+  EXPECT_TRUE(fixture.WaitForPage(1, "/om.htm"));
+  fixture.SelectPage(0);
+
+  Press(panel.accept_button());
+  ASSERT_TRUE(WaitFor([&] { return panel.shown() && panel.message() == "hello 1"; }, 20s));
+  ASSERT_TRUE(panel.block_check().get_visible());
+  panel.block_check().set_active(true);
+  Press(panel.accept_button());
+  // The three dialogs left are dismissed without a question.
+  ASSERT_TRUE(WaitForTitle(fixture.view(0), "done"));
+  EXPECT_FALSE(panel.shown());
+  EXPECT_EQ(browser(0).page_requests().dialogs_dismissed(), 3);
+
+  // Another page may ask again, and gets the user's answers.
+  AddPage(fixture.site(), "/ask.htm",
+          "<script>setTimeout(() => { const c = confirm('sure?'); const p = prompt('name?', 'default');"
+          " document.title = c + ' ' + p; }, 300);</script>");
+  Load(0, "/ask.htm");
+  ASSERT_TRUE(WaitFor([&] { return panel.shown() && panel.message() == "sure?"; }, 20s));
+  Press(panel.accept_button());
+  ASSERT_TRUE(WaitFor([&] { return panel.shown() && panel.message() == "name?"; }, 20s));
+  EXPECT_EQ(panel.entry().get_text(), "default");
+  panel.entry().set_text("typed");
+  Press(panel.accept_button());
+  EXPECT_TRUE(WaitForTitle(fixture.view(0), "true typed"));
+}
+
+// ---------------------------------------------------------------------------
+// An endless script
+
+TEST_F(HostilePage, AnEndlessScriptGetsANoticeAndStoppingItLeavesTheOtherTabs) {
+  AddPage(fixture.site(), "/spin.htm", "<script>setTimeout(() => { for (;;) {} }, 300);</script>");
+  fixture.SelectPage(2);
+  Load(2, "/spin.htm");
+  gtk::PagePanel& notice = browser(2).responsiveness_watch().notice();
+  ASSERT_TRUE(WaitFor([&] { return notice.shown(); }, 30s));
+  // The other tabs have processes of their own: they go on.
+  EXPECT_TRUE(Responsive());
+  ExpectViewsAnswer({0, 1});
+  EXPECT_FALSE(browser(0).responsiveness_watch().notice().shown());
+
+  Press(notice.accept_button());
+  ASSERT_TRUE(WaitFor([&] { return browser(2).stopped_notice_shown(); }, 20s));
+  EXPECT_FALSE(notice.shown());
+  // The tab is a working browser again.
+  fixture.controls().Combo1().SetText(Address("/tv.htm"));
+  fixture.Click("Command22");
+  ASSERT_TRUE(fixture.WaitForPage(2, "/tv.htm"));
+  ExpectViewsAnswer({2});
+  EXPECT_FALSE(notice.shown());
+  EXPECT_EQ(fixture.window().last_error(), "");
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+
+TEST_F(HostilePage, PrintRequestsWithoutAClickAreAskedOnceAndThenRefused) {
+  AddPage(fixture.site(), "/print.htm",
+          "<script>let n = 0; const t = setInterval(() => { print(); ++n; document.title = 'asked ' + n;"
+          " if (n == 10) clearInterval(t); }, 100);</script>");
+  Load(2, "/print.htm");  // hidden: refused without a question
+  ASSERT_TRUE(WaitForTitle(fixture.view(2), "asked 10"));
+  EXPECT_FALSE(browser(2).page_requests().panel().shown());
+
+  Load(0, "/print.htm");
+  gtk::PagePanel& panel = browser(0).page_requests().panel();
+  ASSERT_TRUE(WaitFor([&] { return panel.shown(); }, 20s));
+  EXPECT_EQ(panel.message(), "This page wants to print.");
+  Press(panel.refuse_button());
+  ASSERT_TRUE(WaitForTitle(fixture.view(0), "asked 10"));
+  Settle();
+  EXPECT_FALSE(panel.shown());
+  EXPECT_EQ(PrintDialogs(), 0);
+  EXPECT_TRUE(Responsive());
+}
+
+// ---------------------------------------------------------------------------
+// New windows to another site
+
+TEST_F(HostilePage, OneClickOpensTheDefaultBrowserOnceHoweverOftenThePageAsks) {
+  // A stand-in for the user's default browser that notes each address it
+  // is given, one a line.
+  const fs::path data = g_get_user_data_dir(), config = g_get_user_config_dir();
+  const fs::path opened = data / "opened-by-default-browser.log";
+  fs::create_directories(data / "applications");
+  fs::create_directories(config);
+  fs::remove(opened);
+  std::ofstream(data / "applications" / "lumarest-test-browser.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Test browser\n"
+      << "Exec=sh -c 'echo \"$1\" >> " << opened.string() << "' sh %u\n"
+      << "MimeType=x-scheme-handler/http;\n";
+  std::ofstream(config / "mimeapps.list")
+      << "[Default Applications]\nx-scheme-handler/http=lumarest-test-browser.desktop\n";
+  const auto lines = [&] {
+    std::ifstream in(opened);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) ++count;
+    return count;
+  };
+
+  AddPage(fixture.site(), "/burst.htm",
+          "<button id='b' style='margin:40px;width:200px;height:60px'>go</button><script>let n = 0;"
+          " document.getElementById('b').onclick = () => { for (let i = 0; i < 200; ++i)"
+          " { window.open('http://127.0.0.2:8471/w' + i); ++n; } document.title = 'asked ' + n; };</script>");
+  Load(0, "/burst.htm");
+  const auto button = ElementCentre(fixture.view(0), "#b");
+  ASSERT_TRUE(button.has_value());
+  Gtk::Widget& view = *Glib::wrap(GTK_WIDGET(fixture.view(0)));
+  ASSERT_TRUE(ClickAt(fixture.window(), view, *button));
+  ASSERT_TRUE(WaitForTitle(fixture.view(0), "asked 200"));
+  ASSERT_TRUE(WaitFor([&] { return lines() >= 1; }, 20s));
+  // A second click is a second gesture: one more, and no more than that.
+  ASSERT_TRUE(ClickAt(fixture.window(), view, *button));
+  ASSERT_TRUE(WaitForTitle(fixture.view(0), "asked 400"));
+  ASSERT_TRUE(WaitFor([&] { return lines() >= 2; }, 20s));
+  EXPECT_TRUE(Responsive());
+  EXPECT_EQ(lines(), 2);
+  std::ifstream in(opened);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "http://127.0.0.2:8471/w0");
+  EXPECT_EQ(fixture.uri(0), Address("/burst.htm"));
+}
+
+// ---------------------------------------------------------------------------
+// Downloads a page starts on its own
+
+// Counts the downloads of the views' session and how many of them ended
+// without a file.
+class DownloadWatch {
+ public:
+  DownloadWatch() {
+    handler_ = g_signal_connect(gtk::SharedNetworkSession(), "download-started", G_CALLBACK(OnStarted), this);
+  }
+  ~DownloadWatch() { g_signal_handler_disconnect(gtk::SharedNetworkSession(), handler_); }
+  int started() const { return started_; }
+  int failed() const { return failed_; }
+
+ private:
+  static void OnStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
+    ++static_cast<DownloadWatch*>(data)->started_;
+    g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError*, gpointer self) {
+                       ++static_cast<DownloadWatch*>(self)->failed_;
+                     }), data);
+  }
+  gulong handler_ = 0;
+  int started_ = 0;
+  int failed_ = 0;
+};
+
+// The save dialogs open now.
+std::vector<GtkFileChooser*> SaveDialogs() {
+  std::vector<GtkFileChooser*> found;
+  GListModel* toplevels = gtk_window_get_toplevels();
+  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+    auto* window = static_cast<GObject*>(g_list_model_get_item(toplevels, i));
+    if (GTK_IS_FILE_CHOOSER(window) && gtk_widget_get_visible(GTK_WIDGET(window))) {
+      found.push_back(GTK_FILE_CHOOSER(window));
+    }
+    g_object_unref(window);
+  }
+  return found;
+}
+
+TEST_F(HostilePage, DownloadsAPageStartsOnItsOwnOpenOneSaveDialogInTheDownloadFolderAndNoneFromAHiddenTab) {
+  // The user's download folder as the desktop names it, or the home folder
+  // where it names none; never the working directory.
+  const char* named = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  const fs::path downloads = named != nullptr && fs::is_directory(named) ? named : g_get_home_dir();
+  ASSERT_NE(downloads, fs::current_path());
+
+  AddPage(fixture.site(), "/file.bin", std::string(1000, 'x'), "application/octet-stream");
+  AddPage(fixture.site(), "/twenty.htm",
+          "<body><script>setTimeout(() => { for (let i = 0; i < 20; ++i) {"
+          " const f = document.createElement('iframe'); f.src = '/file.bin?' + i; document.body.append(f); }"
+          " }, 300);</script></body>");
+  std::size_t mostDialogs = 0;
+  const auto watchDialogs = [&] {
+    mostDialogs = std::max(mostDialogs, SaveDialogs().size());
+    return false;
+  };
+  {
+    DownloadWatch watch;
+    Load(2, "/twenty.htm");  // a hidden tab
+    ASSERT_TRUE(WaitFor([&] { return watchDialogs() || (watch.started() == 20 && watch.failed() == 20); }, 30s))
+        << watch.started() << " started, " << watch.failed() << " refused";
+    EXPECT_EQ(mostDialogs, 0u);
+    EXPECT_EQ(fixture.controls().StatusBar1().panel_text(), "Download refused: a tab in the background asked for it");
+  }
+
+  DownloadWatch watch;
+  Load(0, "/twenty.htm");  // the tab shown: one dialog, the rest refused
+  ASSERT_TRUE(WaitFor([&] { return watchDialogs() || (watch.started() == 20 && watch.failed() == 19); }, 30s))
+      << watch.started() << " started, " << watch.failed() << " refused";
+  ASSERT_EQ(SaveDialogs().size(), 1u);
+  EXPECT_EQ(mostDialogs, 1u);
+  GFile* folder = gtk_file_chooser_get_current_folder(SaveDialogs().front());
+  ASSERT_NE(folder, nullptr);
+  char* path = g_file_get_path(folder);
+  EXPECT_EQ(fs::path(path), downloads);
+  g_free(path);
+  g_object_unref(folder);
+  gtk_dialog_response(GTK_DIALOG(SaveDialogs().front()), GTK_RESPONSE_CANCEL);
+  EXPECT_TRUE(WaitFor([&] { return watch.failed() == 20 && SaveDialogs().empty(); }, 20s));
+  EXPECT_EQ(fixture.uri(0), Address("/twenty.htm"));
+  EXPECT_TRUE(Responsive());
+}
+
+// ---------------------------------------------------------------------------
+// The address box while pages load
+
+TEST_F(HostilePage, WhatTheUserTypesInTheAddressBoxSurvivesOtherTabsLoadingUntilEnter) {
+  // A hidden tab that reloads itself every 200 ms, a few times.
+  AddPage(fixture.site(), "/again.htm",
+          "<script>const n = Number(location.hash.slice(1) || 0); document.title = 'round ' + n;"
+          " if (n < 15) setTimeout(() => { location.hash = n + 1; location.reload(); }, 200);</script>");
+  gtk::AddressBoxControl& box = fixture.controls().Combo1();
+  const std::string typed = Address("/film-wager.htm");
+  ASSERT_TRUE(KeyboardFocusOn(fixture.window(), box.entry()));
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"}));
+  webkit_web_view_load_uri(fixture.view(2), Address("/again.htm").c_str());
+  ASSERT_TRUE(Xdotool({"type", "--delay", "20", typed}));
+  ASSERT_TRUE(WaitFor([&] { return box.Text() == typed; }, 20s)) << box.Text();
+  ASSERT_TRUE(WaitForTitle(fixture.view(2), "round 15"));
+  ASSERT_TRUE(fixture.WaitUntilIdle());
+  EXPECT_EQ(box.Text(), typed);
+
+  // Enter loads what was typed, and the box follows the tab again.
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "Return"}));
+  ASSERT_TRUE(fixture.WaitForPage(0, "/film-wager.htm"));
+  EXPECT_EQ(box.Text(), typed);
+  webkit_web_view_load_uri(fixture.view(2), Address("/tv.htm").c_str());
+  ASSERT_TRUE(fixture.WaitForPage(2, "/tv.htm"));
+
+  // Text left in the box when the focus moves on is replaced as before.
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "End"}));
+  ASSERT_TRUE(Xdotool({"type", "--delay", "20", "left behind"}));
+  ASSERT_TRUE(WaitFor([&] { return box.Text() == typed + "left behind"; }, 20s)) << box.Text();
+  Glib::wrap(GTK_WIDGET(fixture.view(0)))->grab_focus();
+  fixture.controls().browser(1).Refresh();
+  EXPECT_TRUE(WaitFor([&] { return box.Text() == typed; }, 20s)) << box.Text();
+}
+
+// ---------------------------------------------------------------------------
+// Keys of the user's that a page must not take away
+
+TEST_F(HostilePage, EscapeLeavesAPagesFullscreenBeforeItStopsLoading) {
+  AddPage(fixture.site(), "/full.htm",
+          "<button id='b' style='margin:40px;width:200px;height:60px'>full</button><script>"
+          "document.getElementById('b').onclick = () => document.documentElement.requestFullscreen();"
+          "document.onfullscreenchange = () => document.title = document.fullscreenElement ? 'full' : 'left';"
+          "</script>");
+  Load(0, "/full.htm");
+  const auto button = ElementCentre(fixture.view(0), "#b");
+  ASSERT_TRUE(button.has_value());
+  Gtk::Widget& view = *Glib::wrap(GTK_WIDGET(fixture.view(0)));
+  ASSERT_TRUE(ClickAt(fixture.window(), view, *button));
+  ASSERT_TRUE(WaitForTitle(fixture.view(0), "full"));
+  ASSERT_TRUE(browser(0).page_fullscreen());
+
+  ASSERT_TRUE(KeyboardFocusOn(fixture.window(), view));
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "Escape"}));
+  ASSERT_TRUE(WaitForTitle(fixture.view(0), "left"));
+  EXPECT_FALSE(browser(0).page_fullscreen());
+  EXPECT_EQ(fixture.uri(0), Address("/full.htm"));
+}
+
+// Pasting an address of nearly the edit field's whole capacity (GTK's entry
+// holds at most 65,535 characters) is taken at once, and the keys typed
+// after it are all taken within a bound, with the window answering.
+TEST_F(HostilePage, ALongAddressPastedAndTypedIntoTheBoxIsTakenAndTheWindowAnswers) {
+  gtk::AddressBoxControl& box = fixture.controls().Combo1();
+  const std::string head = Address("/film-wager.htm?q=");
+  const std::string pasted = head + std::string(65480 - head.size(), 'a');
+  ASSERT_TRUE(KeyboardFocusOn(fixture.window(), box.entry()));
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"}));
+  fixture.window().get_clipboard()->set_text(pasted);
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+v"}));
+  ASSERT_TRUE(WaitFor([&] { return box.Text() == pasted; }, 30s)) << box.Text().size();
+  ASSERT_TRUE(Responsive());
+  const std::string typed(5, 'b');
+  ASSERT_TRUE(Xdotool({"type", "--delay", "1", typed}));
+  ASSERT_TRUE(WaitFor([&] { return box.Text() == pasted + typed; }, 60s)) << box.Text().size();
+  EXPECT_TRUE(Responsive());
+}
+
+}  // namespace
+}  // namespace lumarest::testing
