@@ -135,9 +135,19 @@ TEST_F(Faults, ASelfSignedCertificateIsRefusedAndTheServersPageNeverShown) {
   EXPECT_NE(served->find(kSecret), std::string::npos);
   const int servedBefore = secure.requests();
 
-  LoadWatch watch(view0());
-  Go(address);
-  ASSERT_TRUE(watch.WaitForShown());
+  // The engine moves the tab to a web process of its own for another site,
+  // and now and then cancels the provisional load as it does, before the
+  // handshake has failed: such a load is asked for again, a few times at
+  // most. Whatever became of it, the server's page never shows.
+  std::unique_ptr<LoadWatch> attempt;
+  for (int tries = 0; tries < 3; ++tries) {
+    attempt = std::make_unique<LoadWatch>(view0());
+    Go(address);
+    ASSERT_TRUE(attempt->WaitForShown());
+    if (attempt->tls_failed() != 0 || attempt->last_error() != "Operation was cancelled") break;
+    EXPECT_NE(Title(view0()), kSecret);
+  }
+  const LoadWatch& watch = *attempt;
   EXPECT_EQ(watch.tls_failed(), 1) << "the load failed with: " << watch.last_error();
   EXPECT_EQ(watch.failed(), 1);
   const std::optional<std::string> text = PageText(view0());

@@ -207,7 +207,9 @@ TEST_F(Browsing, ProgressLeavesTheTextTheUserIsEditingUntilEnterOrGo) {
     ProgressChange(controls, 2, 10000, 10000);
     EXPECT_EQ(combo.text, c.ends ? "http://site/1" : "typed by the user");
     if (c.ends) {
-      EXPECT_EQ(journal.front(), "WebBrowser1(1).Navigate(typed by the user)");
+      ASSERT_GE(journal.size(), 2u);
+      EXPECT_EQ(journal[0], "Combo1.Text");
+      EXPECT_EQ(journal[1], "WebBrowser1(1).Navigate(typed by the user)");
     }
   }
 
