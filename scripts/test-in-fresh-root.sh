@@ -41,6 +41,8 @@ exec 9>&-
 root=$(mktemp -d "$cache/$suite-run.XXXXXX")
 # The mounts below live only in the namespace of the unshare process, so by
 # the time this runs they are gone; --one-file-system guards the host anyway.
+# The command runs in a process namespace of its own, so that when this
+# script is stopped nothing it started lives on in the deleted root.
 trap 'rm -rf --one-file-system "$root"' EXIT
 tar -C "$root" -xf "$pristine"
 git clone -q --no-hardlinks --no-checkout "$repo" "$root/lumarest"
@@ -49,7 +51,7 @@ touch "$root/etc/resolv.conf"
 
 # The command goes in as arguments, never through a shell string.
 rc=0
-unshare --mount --propagation private -- bash -euo pipefail -c '
+unshare --mount --propagation private --pid --fork --kill-child -- bash -euo pipefail -c '
   root=$1 debs=$2; shift 2
   mount --bind "$root" "$root"
   mount -t proc proc "$root/proc"
