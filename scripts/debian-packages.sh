@@ -9,6 +9,8 @@ packages=(
   cmake g++ make pkg-config
   libgtkmm-4.0-dev libwebkitgtk-6.0-dev libsoup-3.0-dev
   libgtest-dev libgmock-dev
+  # the resource bundle's SVG files are stripped of blanks with xmllint
+  libxml2-utils
   # the check of the engine's cookie file before the engine opens it (SQLite
   # is the engine's own dependency; the headers are for the program)
   libsqlite3-dev
