@@ -275,8 +275,8 @@ std::string Title(WebKitWebView* view) {
   return title != nullptr ? title : "";
 }
 
-bool WaitForTitle(WebKitWebView* view, const std::string& title) {
-  return WaitFor([&] { return Title(view) == title; }, 10s);
+bool WaitForTitle(WebKitWebView* view, const std::string& title, std::chrono::milliseconds timeout) {
+  return WaitFor([&] { return Title(view) == title; }, timeout);
 }
 
 std::optional<std::string> PageText(WebKitWebView* view) {

@@ -69,7 +69,8 @@ std::string Title(WebKitWebView* view);
 
 // Waits until view shows a page of that title: the engine reports the title
 // apart from the load, sometimes after the load has finished.
-bool WaitForTitle(WebKitWebView* view, const std::string& title);
+bool WaitForTitle(WebKitWebView* view, const std::string& title,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // The text of the page view shows (its body's innerText), or nothing when
 // the page did not answer.

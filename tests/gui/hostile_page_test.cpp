@@ -16,44 +16,12 @@
 #include <vector>
 
 #include "gui_support.h"
+#include "pointer_input.h"
 
 namespace lumarest::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Point {
-  double x = 0;
-  double y = 0;
-};
-
-std::string Title(WebKitWebView* view) {
-  const char* title = webkit_web_view_get_title(view);
-  return title != nullptr ? title : "";
-}
-
-bool WaitForTitle(WebKitWebView* view, const std::string& title, std::chrono::milliseconds timeout = 20s) {
-  return WaitFor([&] { return Title(view) == title; }, timeout);
-}
-
-// The centre of the element selector finds, in the view's coordinates.
-std::optional<Point> ElementCentre(WebKitWebView* view, const std::string& selector) {
-  const auto answer = RunScript(view, "(() => { const e = document.querySelector('" + selector +
-                                          "'); if (!e) return ''; const r = e.getBoundingClientRect();"
-                                          " return (r.left + r.width / 2) + ',' + (r.top + r.height / 2); })()");
-  Point p;
-  if (!answer || std::sscanf(answer->c_str(), "%lf,%lf", &p.x, &p.y) != 2) return std::nullopt;
-  return p;
-}
-
-// Clicks the first button at point of widget with the real pointer.
-bool ClickAt(Gtk::Window& window, Gtk::Widget& widget, Point point) {
-  double wx = 0, wy = 0, sx = 0, sy = 0;
-  if (!widget.translate_coordinates(window, point.x, point.y, wx, wy)) return false;
-  gtk_native_get_surface_transform(GTK_NATIVE(window.gobj()), &sx, &sy);
-  return Xdotool({"mousemove", "--window", std::to_string(WindowXid(window)), std::to_string(static_cast<int>(wx + sx)),
-                  std::to_string(static_cast<int>(wy + sy)), "click", "1"});
-}
 
 // The toplevels of the process that are GTK's print dialog.
 int PrintDialogs() {
@@ -65,18 +33,6 @@ int PrintDialogs() {
     g_object_unref(window);
   }
   return count;
-}
-
-// Gives widget the keyboard focus of the active window, as a user's click
-// would.
-bool KeyboardFocusOn(Gtk::Window& window, Gtk::Widget& widget) {
-  if (!Xdotool({"windowfocus", std::to_string(WindowXid(window))})) return false;
-  if (!WaitFor([&] { return window.is_active(); }, 10s)) return false;
-  widget.grab_focus();
-  return WaitFor([&] {
-    const Gtk::Widget* focus = window.get_focus();
-    return focus != nullptr && (focus == &widget || focus->is_ancestor(widget));
-  }, 10s);
 }
 
 const char* const kStartPaths[] = {"/", "/om.htm", "/tv.htm"};
@@ -246,11 +202,11 @@ TEST_F(HostilePage, OneClickOpensTheDefaultBrowserOnceHoweverOftenThePageAsks) {
   const auto button = ElementCentre(fixture.view(0), "#b");
   ASSERT_TRUE(button.has_value());
   Gtk::Widget& view = *Glib::wrap(GTK_WIDGET(fixture.view(0)));
-  ASSERT_TRUE(ClickAt(fixture.window(), view, *button));
+  ASSERT_TRUE(PointerTo(fixture.window(), view, *button, true));
   ASSERT_TRUE(WaitForTitle(fixture.view(0), "asked 200"));
   ASSERT_TRUE(WaitFor([&] { return lines() >= 1; }, 20s));
   // A second click is a second gesture: one more, and no more than that.
-  ASSERT_TRUE(ClickAt(fixture.window(), view, *button));
+  ASSERT_TRUE(PointerTo(fixture.window(), view, *button, true));
   ASSERT_TRUE(WaitForTitle(fixture.view(0), "asked 400"));
   ASSERT_TRUE(WaitFor([&] { return lines() >= 2; }, 20s));
   EXPECT_TRUE(Responsive());
@@ -394,7 +350,7 @@ TEST_F(HostilePage, EscapeLeavesAPagesFullscreenBeforeItStopsLoading) {
   const auto button = ElementCentre(fixture.view(0), "#b");
   ASSERT_TRUE(button.has_value());
   Gtk::Widget& view = *Glib::wrap(GTK_WIDGET(fixture.view(0)));
-  ASSERT_TRUE(ClickAt(fixture.window(), view, *button));
+  ASSERT_TRUE(PointerTo(fixture.window(), view, *button, true));
   ASSERT_TRUE(WaitForTitle(fixture.view(0), "full"));
   ASSERT_TRUE(browser(0).page_fullscreen());
 
