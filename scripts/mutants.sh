@@ -88,7 +88,9 @@ mutant enter-key-code browse/include/lumarest/browse/browsing.h \
 mutant status-panel browse/browsing.cpp \
   'SetPanelText(1, Text)' 'SetPanelText(2, Text)' ""
 mutant progress-location-dropped browse/browsing.cpp \
-  '{ controls.Combo1.SetText(browser.LocationURL()); }' '{}' ""
+  '    controls.Combo1.SetText(browser.LocationURL());' '' ""
+mutant progress-editing-ignored browse/browsing.cpp \
+  'if (controls.Combo1.UserIsEditing()) return;' '' 
 
 # The address rule.
 mutant address-space-kept browse/address_rule.cpp \
