@@ -51,7 +51,8 @@ git clone -q --no-hardlinks --no-checkout "$repo" "$root/lumarest"
 git -C "$root/lumarest" checkout -q --detach "$(git -C "$repo" rev-parse HEAD)"
 touch "$root/etc/resolv.conf"
 
-# The command goes in as arguments, never through a shell string.
+# The command goes in as arguments, never through a shell string. A stop
+# of this script is passed on to unshare, which then ends the namespace.
 rc=0
 unshare --mount --propagation private --pid --fork --kill-child -- bash -euo pipefail -c '
   root=$1 debs=$2; shift 2
@@ -65,5 +66,9 @@ unshare --mount --propagation private --pid --fork --kill-child -- bash -euo pip
   chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
     HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" ${CI:+CI="$CI"} \
     sh -c "cd /lumarest && exec \"\$@\"" sh "$@"
-' bash "$root" "$cache/$suite-debs" "$@" || rc=$?
+' bash "$root" "$cache/$suite-debs" "$@" &
+namespace=$!
+trap 'kill -TERM "$namespace" 2>/dev/null' INT TERM
+wait "$namespace" || rc=$?
+wait "$namespace" 2>/dev/null || true
 exit $rc
