@@ -90,7 +90,7 @@ mutant status-panel browse/browsing.cpp \
 mutant progress-location-dropped browse/browsing.cpp \
   '    controls.Combo1.SetText(browser.LocationURL());' '' ""
 mutant progress-editing-ignored browse/browsing.cpp \
-  'if (controls.Combo1.UserIsEditing()) return;' '' 
+  'if (controls.Combo1.UserIsEditing()) return;' '' ""
 
 # The address rule.
 mutant address-space-kept browse/address_rule.cpp \
