@@ -182,7 +182,7 @@ trap 'echo "interrupted" >&2; exit 130' INT TERM
 # recompiles only what changed since.
 rm -rf "$work/tree"
 mkdir -p "$work/tree"
-(cd "$source_tree" && tar --exclude=./.git --exclude='./build*' -cf - .) | tar -xf - -C "$work/tree"
+(cd "$source_tree" && tar --exclude=./.git --exclude=./.cache --exclude='./build*' -cf - .) | tar -xf - -C "$work/tree"
 echo "building a copy of the tree in $work ..." >&2
 cmake -S "$work/tree" -B "$work/build" -DLUMAREST_BUILD_BENCH=OFF >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log" >&2; exit 2; }
