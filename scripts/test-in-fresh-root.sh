@@ -41,10 +41,6 @@ exec 9>&-
 root=$(mktemp -d "$cache/$suite-run.XXXXXX")
 # The mounts below live only in the namespace of the unshare process, so by
 # the time this runs they are gone; --one-file-system guards the host anyway.
-# The command runs in a process namespace of its own, so that when this
-# script is stopped nothing it started lives on in the deleted root. The
-# command is not that namespace's first process: the first ignores signals
-# it has no handler for, which xvfb-run's start-up handshake relies on.
 trap 'rm -rf --one-file-system "$root"' EXIT
 tar -C "$root" -xf "$pristine"
 git clone -q --no-hardlinks --no-checkout "$repo" "$root/lumarest"
@@ -52,9 +48,10 @@ git -C "$root/lumarest" checkout -q --detach "$(git -C "$repo" rev-parse HEAD)"
 touch "$root/etc/resolv.conf"
 
 # The command goes in as arguments, never through a shell string. A stop
-# of this script is passed on to unshare, which then ends the namespace.
+# of this script is passed on to the command (unshare, bash and chroot
+# each become the next).
 rc=0
-unshare --mount --propagation private --pid --fork --kill-child -- bash -euo pipefail -c '
+unshare --mount --propagation private -- bash -euo pipefail -c '
   root=$1 debs=$2; shift 2
   mount --bind "$root" "$root"
   mount -t proc proc "$root/proc"
@@ -63,7 +60,7 @@ unshare --mount --propagation private --pid --fork --kill-child -- bash -euo pip
   mount -t tmpfs tmpfs "$root/tmp"
   mount --bind /etc/resolv.conf "$root/etc/resolv.conf"
   mount --bind "$debs" "$root/var/cache/apt/archives"
-  chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+  exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
     HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" ${CI:+CI="$CI"} \
     sh -c "cd /lumarest && exec \"\$@\"" sh "$@"
 ' bash "$root" "$cache/$suite-debs" "$@" &
