@@ -32,7 +32,7 @@ trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true' EXIT
 # GTK names the toplevel (title and app ID) when it makes it, as the window
 # is first shown; waits (bounded) until the compositor has both.
 named() {
-  grep -q 'xdg_toplevel@[0-9]*\.set_title("Lumarest")' "$log" && grep -q 'xdg_toplevel@[0-9]*\.set_app_id(' "$log"
+  grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Lumarest")' "$log" && grep -q 'xdg_toplevel[@#][0-9]*\.set_app_id(' "$log"
 }
 for _ in $(seq 600); do
   named && break
@@ -46,21 +46,24 @@ if ! named; then
 fi
 # The compositor's record holds every client's requests (its own shell's
 # too); the program's are those of the client that named the window.
-client=$(grep 'xdg_toplevel@[0-9]*\.set_title("Lumarest")' "$log" | head -n1 | grep -o 'client 0x[0-9a-f]*')
+# A compositor whose record does not name clients has none but the program
+# here (its shell runs no clients of its own): then the record is read whole.
+client=$(grep 'xdg_toplevel[@#][0-9]*\.set_title("Lumarest")' "$log" | head -n1 | grep -o 'client 0x[0-9a-f]*' || true)
 requests=$scratch/requests
-grep -F "$client rq " "$log" >"$requests"
+if [[ -n "$client" ]]; then grep -F "$client rq " "$log" >"$requests" || true; fi
+[[ -s "$requests" ]] || cp "$log" "$requests"
 
 # What counts is the name the window keeps, given before the window's
 # first frame (its first buffer).
-ids=$(grep -o 'xdg_toplevel@[0-9]*\.set_app_id("[^"]*")' "$requests" | sed 's/.*set_app_id("\(.*\)")/\1/' | tr '\n' ' ')
+ids=$(grep -o 'xdg_toplevel[@#][0-9]*\.set_app_id("[^"]*")' "$requests" | sed 's/.*set_app_id("\(.*\)")/\1/' | tr '\n' ' ' || true)
 echo "app IDs the compositor was given, in order: ${ids:-none}"
-last=$(grep -o 'xdg_toplevel@[0-9]*\.set_app_id("[^"]*")' "$requests" | tail -n1 | sed 's/.*set_app_id("\(.*\)")/\1/')
+last=$(grep -o 'xdg_toplevel[@#][0-9]*\.set_app_id("[^"]*")' "$requests" | tail -n1 | sed 's/.*set_app_id("\(.*\)")/\1/' || true)
 if [[ "$last" != "$want" ]]; then
   echo "FAIL: the window's app ID is \"$last\", not \"$want\" (the desktop file's name)" >&2
   exit 1
 fi
-named_at=$(grep -n 'xdg_toplevel@[0-9]*\.set_app_id(' "$requests" | tail -n1 | cut -d: -f1)
-drawn_at=$(grep -n '\.attach(wl_buffer@' "$requests" | head -n1 | cut -d: -f1 || true)
+named_at=$(grep -n 'xdg_toplevel[@#][0-9]*\.set_app_id(' "$requests" | tail -n1 | cut -d: -f1 || true)
+drawn_at=$(grep -n '\.attach(wl_buffer[@#]' "$requests" | head -n1 | cut -d: -f1 || true)
 if [[ -n "$drawn_at" && "$drawn_at" -lt "$named_at" ]]; then
   echo "FAIL: the window was drawn before it was given its app ID" >&2
   exit 1
