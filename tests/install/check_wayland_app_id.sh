@@ -64,7 +64,9 @@ if [[ "$last" != "$want" ]]; then
 fi
 named_at=$(grep -n 'xdg_toplevel[@#][0-9]*\.set_app_id(' "$requests" | tail -n1 | cut -d: -f1 || true)
 drawn_at=$(grep -n '\.attach(wl_buffer[@#]' "$requests" | head -n1 | cut -d: -f1 || true)
-if [[ -n "$drawn_at" && "$drawn_at" -lt "$named_at" ]]; then
+# Which buffer is the program's can be told only where the record names
+# clients; a whole record holds the compositor's own clients' buffers too.
+if [[ -n "$client" && -n "$drawn_at" && "$drawn_at" -lt "$named_at" ]]; then
   echo "FAIL: the window was drawn before it was given its app ID" >&2
   exit 1
 fi
