@@ -63,10 +63,15 @@ if [[ "$last" != "$want" ]]; then
   exit 1
 fi
 named_at=$(grep -n 'xdg_toplevel[@#][0-9]*\.set_app_id(' "$requests" | tail -n1 | cut -d: -f1 || true)
-drawn_at=$(grep -n '\.attach(wl_buffer[@#]' "$requests" | head -n1 | cut -d: -f1 || true)
-# Which buffer is the program's can be told only where the record names
-# clients; a whole record holds the compositor's own clients' buffers too.
-if [[ -n "$client" && -n "$drawn_at" && "$drawn_at" -lt "$named_at" ]]; then
+# The window's own surface is the one its xdg_surface was made for; a
+# cursor's or a popup's buffers do not count.
+surface=$(grep -o 'get_xdg_surface(new id xdg_surface[@#][0-9]*, wl_surface[@#][0-9]*)' "$requests" | head -n1 |
+          grep -o 'wl_surface[@#][0-9]*' || true)
+drawn_at=""
+if [[ -n "$client" && -n "$surface" ]]; then
+  drawn_at=$(grep -n -F "$surface.attach(" "$requests" | head -n1 | cut -d: -f1 || true)
+fi
+if [[ -n "$drawn_at" && "$drawn_at" -lt "$named_at" ]]; then
   echo "FAIL: the window was drawn before it was given its app ID" >&2
   exit 1
 fi
