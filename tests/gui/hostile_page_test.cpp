@@ -290,13 +290,19 @@ TEST_F(HostilePage, DownloadsAPageStartsOnItsOwnOpenOneSaveDialogInTheDownloadFo
       << watch.started() << " started, " << watch.failed() << " refused";
   ASSERT_EQ(SaveDialogs().size(), 1u);
   EXPECT_EQ(mostDialogs, 1u);
+  // GTK's own save dialog, which GTK 4.10 and later deprecate but still
+  // show where no portal runs: the test reads and answers it as a user would.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   GFile* folder = gtk_file_chooser_get_current_folder(SaveDialogs().front());
+  G_GNUC_END_IGNORE_DEPRECATIONS
   ASSERT_NE(folder, nullptr);
   char* path = g_file_get_path(folder);
   EXPECT_EQ(fs::path(path), downloads);
   g_free(path);
   g_object_unref(folder);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gtk_dialog_response(GTK_DIALOG(SaveDialogs().front()), GTK_RESPONSE_CANCEL);
+  G_GNUC_END_IGNORE_DEPRECATIONS
   EXPECT_TRUE(WaitFor([&] { return watch.failed() == 20 && SaveDialogs().empty(); }, 20s));
   EXPECT_EQ(fixture.uri(0), Address("/twenty.htm"));
   EXPECT_TRUE(Responsive());

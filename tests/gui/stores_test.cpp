@@ -111,7 +111,11 @@ class StoresChild : public ::testing::Test {
       report["detail"] = detail != nullptr ? detail : "";
       g_free(headline);
       g_free(detail);
+      // The program's notice is a message dialog, deprecated from GTK 4.10
+      // on; the test closes it as a user would.
+      G_GNUC_BEGIN_IGNORE_DEPRECATIONS
       for (GtkMessageDialog* dialog : dialogs) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CLOSE);
+      G_GNUC_END_IGNORE_DEPRECATIONS
       Settle();
     }
     const std::string login = fixture.site().base_address() + "/login.htm";
