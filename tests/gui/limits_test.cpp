@@ -110,7 +110,7 @@ void PrintTo(const EndlessCase& c, std::ostream* out) { *out << c.name; }
 class EndlessLoad : public ::testing::TestWithParam<EndlessCase> {};
 
 // Stop ends a response without end: the load is over within a few seconds,
-// a streaming server is let go of long before its limit, and the window
+// a streaming server is let go of soon after, and the window
 // answers. The tabs whose pages shared the busy web process may have lost
 // them with it: each either still shows its page, or says it has stopped
 // and Refresh brings the page back.
@@ -119,7 +119,7 @@ TEST_P(EndlessLoad, StopEndsItAndEveryTabCanBeUsedAgain) {
   ASSERT_TRUE(fixture.WaitUntilIdle());
   const std::string pages[] = {"/", "/om.htm", "/tv.htm"};
   EndlessResponse endless;
-  endless.limit = 400u * 1024 * 1024;
+  endless.limit = std::size_t{2} * 1024 * 1024 * 1024;
   GetParam().serve(fixture.site(), "/endless.htm", endless);
   webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/endless.htm").c_str());
   ASSERT_TRUE(WaitFor([&] { return endless.sent > (GetParam().streams ? 16u * 1024 * 1024 : 0u); }, 30s));
@@ -127,10 +127,14 @@ TEST_P(EndlessLoad, StopEndsItAndEveryTabCanBeUsedAgain) {
   ASSERT_TRUE(WaitFor([&] { return webkit_web_view_get_estimated_load_progress(fixture.view(0)) >= 0.5; }, 30s));
 
   fixture.Click("Command17");
+  const std::size_t sentAtStop = endless.sent;
   EXPECT_TRUE(WaitFor([&] { return !webkit_web_view_is_loading(fixture.view(0)); }, 10s)) << "Stop did not end the load";
   if (GetParam().streams) {
     EXPECT_TRUE(WaitFor([&] { return endless.ended; }, 10s)) << "still streaming after Stop";
-    EXPECT_LT(endless.sent, endless.limit / 2);
+    // How far the server got before Stop is the engine's pace; what
+    // follows it is the program's: a few seconds' worth at most.
+    ASSERT_LT(sentAtStop, endless.limit) << "the response ended by itself before Stop";
+    EXPECT_LT(endless.sent - sentAtStop, 256u * 1024 * 1024) << sentAtStop << " bytes sent when Stop was pressed";
   }
   EXPECT_TRUE(Responsive());
 

@@ -374,7 +374,7 @@ TEST_P(UnusableFolder, LeavesCookiesInMemoryAndTheUserIsToldOnce) {
   if (GetParam().readOnly) {
     // A read-only disk, which even root cannot write: the data folder bound
     // read-only in a mount namespace of the child's own.
-    if (!g_find_program_in_path("unshare") || system("unshare -rm true >/dev/null 2>&1") != 0) {
+    if (system("unshare -rm true >/dev/null 2>&1") != 0) {
       GTEST_SKIP() << "no user namespaces here for a read-only mount";
     }
     prefix = {"unshare", "-rm", "sh", "-c",
