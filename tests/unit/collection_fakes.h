@@ -117,4 +117,14 @@ class UntouchableStatusBar : public platform::StatusBar {
   Journal& journal_;
 };
 
+// The four browsing controls of the window, none to be touched.
+struct UntouchableBrowsing {
+  explicit UntouchableBrowsing(Journal& journal)
+      : form{journal}, SSTab1{journal}, WebBrowser1{journal}, StatusBar1{journal} {}
+  UntouchableForm form;
+  UntouchableTabControl SSTab1;
+  UntouchableBrowserArray WebBrowser1;
+  UntouchableStatusBar StatusBar1;
+};
+
 }  // namespace lumarest::collection_testing

@@ -11,61 +11,23 @@
 
 #include <gtest/gtest.h>
 
-#include "collection_fakes.h"
-#include "lumarest/main_window/form1.h"
+#include "fake_window.h"
 
 namespace lumarest::collection_testing {
 namespace {
 
 using main_window::Form1;
 
-// Form1 with every control its handlers can reach.
-struct CollectionWindow {
-  Journal journal;
-  FakeListBox List1{journal, "List1"};
-  FakeListBox List2{journal, "List2"};
-  FakeTextBox Text11{journal, "Text11"}, Text12{journal, "Text12"};
-  // Page 7. Text18 starts with its design text, as in the window.
-  FakeTextBox Text2{journal, "Text2"}, Text3{journal, "Text3"}, Text4{journal, "Text4"},
-      Text5{journal, "Text5"}, Text6{journal, "Text6"}, Text13{journal, "Text13"},
-      Text14{journal, "Text14"}, Text18{journal, "Text18", "Text18"};
-  // Page 6.
-  FakeTextBox Text7{journal, "Text7"}, Text8{journal, "Text8"}, Text9{journal, "Text9"},
-      Text10{journal, "Text10"}, Text15{journal, "Text15"}, Text16{journal, "Text16"},
-      Text17{journal, "Text17"};
+using CollectionWindow = testing::FakeWindowOf<UntouchableBrowsing>;
 
-  UntouchableForm form{journal};
-  UntouchableTabControl SSTab1{journal};
-  UntouchableBrowserArray WebBrowser1{journal};
-  FakeAddressBox Combo1{journal, "Combo1"};
-  UntouchableStatusBar StatusBar1{journal};
-
-  Form1 form1{main_window::Form1Ports{
-                  .form = form,
-                  .SSTab1 = SSTab1,
-                  .WebBrowser1 = WebBrowser1,
-                  .Combo1 = Combo1,
-                  .StatusBar1 = StatusBar1,
-                  .collection = {.List1 = List1,
-                                 .List2 = List2,
-                                 .Text11 = Text11,
-                                 .Text12 = Text12,
-                                 .cardEntryBoxes = {&Text2, &Text3, &Text4, &Text5, &Text6, &Text13,
-                                                    &Text14, &Text18},
-                                 .priceBoxes = {&Text7, &Text8, &Text9, &Text10, &Text15, &Text16,
-                                                &Text17}},
-              },
-              "http://127.0.0.1:8469"};
-
-  // Every text box by name, the entry boxes of page 5 and the address box included.
-  std::map<std::string, FakeTextBox*> AllBoxes() {
-    return {{"Text2", &Text2},   {"Text3", &Text3},   {"Text4", &Text4},   {"Text5", &Text5},
-            {"Text6", &Text6},   {"Text13", &Text13}, {"Text14", &Text14}, {"Text18", &Text18},
-            {"Text7", &Text7},   {"Text8", &Text8},   {"Text9", &Text9},   {"Text10", &Text10},
-            {"Text15", &Text15}, {"Text16", &Text16}, {"Text17", &Text17}, {"Text11", &Text11},
-            {"Text12", &Text12}, {"Combo1", &Combo1}};
-  }
-};
+// Every text box by name, the entry boxes of page 5 and the address box included.
+std::map<std::string, FakeTextBox*> AllBoxes(CollectionWindow& w) {
+  return {{"Text2", &w.Text2},   {"Text3", &w.Text3},   {"Text4", &w.Text4},   {"Text5", &w.Text5},
+          {"Text6", &w.Text6},   {"Text13", &w.Text13}, {"Text14", &w.Text14}, {"Text18", &w.Text18},
+          {"Text7", &w.Text7},   {"Text8", &w.Text8},   {"Text9", &w.Text9},   {"Text10", &w.Text10},
+          {"Text15", &w.Text15}, {"Text16", &w.Text16}, {"Text17", &w.Text17}, {"Text11", &w.Text11},
+          {"Text12", &w.Text12}, {"Combo1", &w.Combo1}};
+}
 
 // One list of page 5 with its entry box and its two buttons.
 struct ListSide {
@@ -183,7 +145,7 @@ TEST(CollectionButtons, ClearEmptiesExactlyItsBoxesInOrder) {
     CollectionWindow w;
     // Every box holds text of its own (Text18 its design text), and both
     // lists hold a selected entry, so anything touched by mistake shows.
-    std::map<std::string, FakeTextBox*> all = w.AllBoxes();
+    std::map<std::string, FakeTextBox*> all = AllBoxes(w);
     for (auto& [name, box] : all) {
       if (name != "Text18") box->text = "was " + name;
     }

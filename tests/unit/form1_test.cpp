@@ -6,50 +6,12 @@
 
 #include <string>
 
-#include "collection_fakes.h"
-#include "fakes.h"
-#include "lumarest/main_window/form1.h"
+#include "fake_window.h"
 
 namespace lumarest::testing {
 namespace {
 
-using collection_testing::FakeListBox;
 using main_window::Form1;
-
-// Form1 over fakes of every control its handlers reach.
-struct FakeWindow {
-  Journal journal;
-  FakeForm form;
-  FakeTabControl SSTab1{journal};
-  FakeBrowserArray WebBrowser1{journal};
-  FakeAddressBox Combo1{journal, "Combo1"};
-  FakeStatusBar StatusBar1{journal};
-  FakeListBox List1{journal, "List1"}, List2{journal, "List2"};
-  FakeTextBox Text11{journal, "Text11"}, Text12{journal, "Text12"};
-  FakeTextBox Text2{journal, "Text2"}, Text3{journal, "Text3"}, Text4{journal, "Text4"},
-      Text5{journal, "Text5"}, Text6{journal, "Text6"}, Text13{journal, "Text13"},
-      Text14{journal, "Text14"}, Text18{journal, "Text18"};
-  FakeTextBox Text7{journal, "Text7"}, Text8{journal, "Text8"}, Text9{journal, "Text9"},
-      Text10{journal, "Text10"}, Text15{journal, "Text15"}, Text16{journal, "Text16"},
-      Text17{journal, "Text17"};
-
-  Form1 form1{main_window::Form1Ports{
-                  .form = form,
-                  .SSTab1 = SSTab1,
-                  .WebBrowser1 = WebBrowser1,
-                  .Combo1 = Combo1,
-                  .StatusBar1 = StatusBar1,
-                  .collection = {.List1 = List1,
-                                 .List2 = List2,
-                                 .Text11 = Text11,
-                                 .Text12 = Text12,
-                                 .cardEntryBoxes = {&Text2, &Text3, &Text4, &Text5, &Text6, &Text13,
-                                                    &Text14, &Text18},
-                                 .priceBoxes = {&Text7, &Text8, &Text9, &Text10, &Text15, &Text16,
-                                                &Text17}},
-              },
-              "http://127.0.0.1:8469"};
-};
 
 std::string Set(const std::string& control, const char* property, float twips) {
   return control + "." + property + "=" + std::to_string(twips);
