@@ -32,20 +32,8 @@ namespace {
 
 int ToplevelCount() { return static_cast<int>(g_list_model_get_n_items(gtk_window_get_toplevels())); }
 
-// The start pages of the three visible views.
-const char* const kStartPaths[] = {"/", "/om.htm", "/tv.htm"};
-
-// A window with its three start pages loaded and nothing else loading.
-class Browsing : public ::testing::Test {
+class Browsing : public StartedWindowTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(pointerParked_);
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(fixture.WaitForPage(i, kStartPaths[i])) << "view " << i;
-    ASSERT_TRUE(fixture.WaitUntilIdle());
-    Settle();
-  }
-
-  std::string Address(const std::string& path) { return fixture.site().base_address() + path; }
   std::string Combo1Text() { return fixture.controls().Combo1().Text(); }
   // Selects a page and waits until the notebook shows it.
   void Select(int page) {
@@ -58,12 +46,6 @@ class Browsing : public ::testing::Test {
       EXPECT_EQ(fixture.uri(static_cast<int>(i)), Address(paths[i])) << "view " << i;
     }
   }
-
-  // The pointer stays where an earlier test left it, perhaps over a link of
-  // the page this window opens with; it is parked in the screen's far corner,
-  // outside the window, before the window appears.
-  bool pointerParked_ = Xdotool({"mousemove", "1279", "1023"});
-  WindowFixture fixture;
 };
 
 // ---------------------------------------------------------------------------

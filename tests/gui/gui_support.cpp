@@ -270,6 +270,13 @@ int WindowFixture::Requests(const std::string& path) const {
   return static_cast<int>(std::count(paths.begin(), paths.end(), path));
 }
 
+void StartedWindowTest::SetUp() {
+  ASSERT_TRUE(pointerParked_);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(fixture.WaitForPage(i, kStartPaths[i])) << "view " << i;
+  ASSERT_TRUE(fixture.WaitUntilIdle());
+  Settle();
+}
+
 std::string Title(WebKitWebView* view) {
   const char* title = webkit_web_view_get_title(view);
   return title != nullptr ? title : "";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <gtkmm.h>
 #include <libsoup/soup.h>
 #include <webkit/webkit.h>
@@ -154,5 +155,21 @@ void AddPage(site::SiteServer& site, const char* path, std::string body, const c
 
 // The base address of a closed loopback port: a site that is down.
 std::string ClosedPortAddress();
+
+// The start pages of the three visible views, in tab order.
+inline const char* const kStartPaths[] = {"/", "/om.htm", "/tv.htm"};
+
+// A window whose three start pages have loaded, with nothing loading. The
+// pointer stays where an earlier test left it, perhaps over a link of the
+// page this window opens with: it is parked in the screen's far corner,
+// outside the window, before the window appears (real X input).
+class StartedWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  std::string Address(const std::string& path) { return fixture.site().base_address() + path; }
+
+  bool pointerParked_ = Xdotool({"mousemove", "1279", "1023"});
+  WindowFixture fixture;
+};
 
 }  // namespace lumarest::testing

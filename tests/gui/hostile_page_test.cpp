@@ -35,18 +35,8 @@ int PrintDialogs() {
   return count;
 }
 
-const char* const kStartPaths[] = {"/", "/om.htm", "/tv.htm"};
-
-class HostilePage : public ::testing::Test {
+class HostilePage : public StartedWindowTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(pointerParked_);
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(fixture.WaitForPage(i, kStartPaths[i])) << "view " << i;
-    ASSERT_TRUE(fixture.WaitUntilIdle());
-    Settle();
-  }
-
-  std::string Address(const std::string& path) { return fixture.site().base_address() + path; }
   gtk::WebBrowserControl& browser(int index) { return fixture.controls().browser(index); }
   void Load(int index, const std::string& path) {
     webkit_web_view_load_uri(fixture.view(index), Address(path).c_str());
@@ -59,9 +49,6 @@ class HostilePage : public ::testing::Test {
     }
   }
   void Press(Gtk::Button& button) { g_signal_emit_by_name(button.gobj(), "clicked"); }
-
-  bool pointerParked_ = Xdotool({"mousemove", "1279", "1023"});
-  WindowFixture fixture;
 };
 
 // ---------------------------------------------------------------------------

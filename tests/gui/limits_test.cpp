@@ -12,11 +12,6 @@
 namespace lumarest::testing {
 namespace {
 
-std::string Title(WebKitWebView* view) {
-  const char* title = webkit_web_view_get_title(view);
-  return title != nullptr ? title : "";
-}
-
 // A chunked text/html response that never finishes on its own accord: one
 // chunk after another, as fast as the client takes them, until the limit.
 struct EndlessResponse {
@@ -117,7 +112,6 @@ class EndlessLoad : public ::testing::TestWithParam<EndlessCase> {};
 TEST_P(EndlessLoad, StopEndsItAndEveryTabCanBeUsedAgain) {
   WindowFixture fixture;
   ASSERT_TRUE(fixture.WaitUntilIdle());
-  const std::string pages[] = {"/", "/om.htm", "/tv.htm"};
   EndlessResponse endless;
   endless.limit = std::size_t{2} * 1024 * 1024 * 1024;
   GetParam().serve(fixture.site(), "/endless.htm", endless);
@@ -139,13 +133,13 @@ TEST_P(EndlessLoad, StopEndsItAndEveryTabCanBeUsedAgain) {
   EXPECT_TRUE(Responsive());
 
   for (int i = 1; i < 3; ++i) {
-    SCOPED_TRACE(pages[i]);
+    SCOPED_TRACE(kStartPaths[i]);
     gtk::WebBrowserControl& tab = fixture.controls().browser(i);
     if (tab.stopped_notice_shown()) {
       fixture.SelectPage(i);
       fixture.Click("Command18");
     }
-    EXPECT_TRUE(fixture.WaitForPage(i, pages[i], 30s));
+    EXPECT_TRUE(fixture.WaitForPage(i, kStartPaths[i], 30s));
     EXPECT_FALSE(tab.stopped_notice_shown());
     EXPECT_TRUE(RunScript(fixture.view(i), "document.title").has_value()) << "the page does not answer";
   }

@@ -61,10 +61,9 @@ TEST(StartOrder, HiddenTabsPagesWaitForTheFirstFrameAndThenAllThreeLoad) {
   EXPECT_EQ(atFirstFrame1, base + "/om.htm");
   EXPECT_EQ(atFirstFrame2, base + "/tv.htm");
 
-  const char* paths[] = {"/", "/om.htm", "/tv.htm"};
   for (int i = 0; i < 3; ++i) {
     WebKitWebView* view = controls.browser(i).view();
-    EXPECT_TRUE(WaitFor([&] { return Uri(view) == base + paths[i] && !webkit_web_view_is_loading(view); }))
+    EXPECT_TRUE(WaitFor([&] { return Uri(view) == base + kStartPaths[i] && !webkit_web_view_is_loading(view); }))
         << "view " << i;
   }
   EXPECT_EQ(Uri(controls.browser(3).view()), "");
