@@ -4,7 +4,13 @@
 // Any GTK or GLib critical fails the test run, as G_DEBUG=fatal-criticals
 // would. The tests paint through the non-GL paths, whatever GPU the
 // machine has, and keep the engine's cookies and cache inside the build tree.
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <gtkmm.h>
@@ -32,6 +38,30 @@ GLogWriterOutput CountingWriter(GLogLevelFlags level, const GLogField* fields, g
 
 void Default(const char* name, const std::string& value) { setenv(name, value.c_str(), 0); }
 
+// A folder of this process's own inside the build tree: test processes
+// running side by side share no cookie store, download folder or default
+// browser. It goes when the process is done; what the engine's processes
+// still write as they exit is swept by the next run, as is the folder of a
+// process that did not finish.
+std::string OwnFolder() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::create_directories(LUMAREST_TEST_XDG, error);
+  for (const fs::directory_entry& entry : fs::directory_iterator(LUMAREST_TEST_XDG, error)) {
+    const std::string name = entry.path().filename().string();
+    unsigned long pid = 0;
+    if (std::sscanf(name.c_str(), "run-%lu-", &pid) == 1 && !fs::exists("/proc/" + std::to_string(pid))) {
+      fs::remove_all(entry.path(), error);
+    }
+  }
+  std::string folder = LUMAREST_TEST_XDG "/run-" + std::to_string(getpid()) + "-XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr) {
+    perror(LUMAREST_TEST_XDG);
+    std::exit(1);
+  }
+  return folder;
+}
+
 }  // namespace
 
 int lumarest::testing::LoggedWarnings() { return warnings; }
@@ -50,10 +80,12 @@ int main(int argc, char** argv) {
   // default-browser association, none of which may touch the user's own.
   // The one exception is a window that a store test starts in a child of
   // its own, on folders the test made (stores_test.cpp).
+  std::string own;
   if (getenv("LUMAREST_TEST_OWN_STORES") == nullptr) {
-    setenv("XDG_DATA_HOME", LUMAREST_TEST_XDG "/data", 1);
-    setenv("XDG_CACHE_HOME", LUMAREST_TEST_XDG "/cache", 1);
-    setenv("XDG_CONFIG_HOME", LUMAREST_TEST_XDG "/config", 1);
+    own = OwnFolder();
+    setenv("XDG_DATA_HOME", (own + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (own + "/cache").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (own + "/config").c_str(), 1);
   }
   // As the program's main does, before GLib reads the environment.
   lumarest::gtk::SetAsideUnusableBaseFolders();
@@ -72,5 +104,8 @@ int main(int argc, char** argv) {
   // (libsoup logs one for a connection a server closed at once) would abort
   // the engine's process and turn a recoverable page into an internal error.
   g_unsetenv("G_DEBUG");
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  std::error_code error;
+  if (!own.empty()) std::filesystem::remove_all(own, error);
+  return result;
 }
