@@ -189,12 +189,7 @@ inline void AnswerPage(SoupServerMessage* msg, guint status, const std::string& 
 // that their handlers read are still there.
 class FaultFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(fixture_.WaitForPage(0, "/"));
-    ASSERT_TRUE(fixture_.WaitForPage(1, "/om.htm"));
-    ASSERT_TRUE(fixture_.WaitForPage(2, "/tv.htm"));
-    ASSERT_TRUE(fixture_.WaitUntilIdle());
-  }
+  void SetUp() override { ASSERT_TRUE(fixture_.WaitForStartPages()); }
   void TearDown() override {
     for (const std::string& path : paths_) soup_server_remove_handler(fixture_.site().soup(), path.c_str());
   }

@@ -252,6 +252,16 @@ bool WindowFixture::WaitForPage(int index, const std::string& path, std::chrono:
   return false;
 }
 
+bool WindowFixture::WaitForStartPages() {
+  for (int i = 0; i < 3; ++i) {
+    if (!WaitForPage(i, kStartPaths[i])) {
+      ADD_FAILURE() << "view " << i << " never showed " << kStartPaths[i];
+      return false;
+    }
+  }
+  return WaitUntilIdle();
+}
+
 bool WindowFixture::WaitUntilIdle(std::chrono::milliseconds timeout) {
   return WaitFor([&] {
     for (int i = 0; i < 5; ++i) {
@@ -272,8 +282,7 @@ int WindowFixture::Requests(const std::string& path) const {
 
 void StartedWindowTest::SetUp() {
   ASSERT_TRUE(pointerParked_);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(fixture.WaitForPage(i, kStartPaths[i])) << "view " << i;
-  ASSERT_TRUE(fixture.WaitUntilIdle());
+  ASSERT_TRUE(fixture.WaitForStartPages());
   Settle();
 }
 

@@ -29,6 +29,9 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 // Runs the main loop until nothing is pending (bounded).
 void Settle();
 
+// The start pages of the three visible views, in tab order.
+inline const char* const kStartPaths[] = {"/", "/om.htm", "/tv.htm"};
+
 // A window over a fresh loopback site (or over a closed port, when siteUp
 // is false), shown at once; its start pages load as the main loop runs.
 class WindowFixture {
@@ -54,6 +57,9 @@ class WindowFixture {
   bool WaitForPage(int index, const std::string& path, std::chrono::milliseconds timeout = 60s);
   // Waits until no view is loading.
   bool WaitUntilIdle(std::chrono::milliseconds timeout = 60s);
+  // Waits until the three visible views show their start pages and no view
+  // is loading; a view that never does is reported to the running test.
+  bool WaitForStartPages();
   void SelectPage(int page) { controls().SSTab1().notebook().set_current_page(page); }
   void Click(const char* button) { g_signal_emit_by_name(controls().button(button).gobj(), "clicked"); }
   // How often the site was asked for path.
@@ -155,9 +161,6 @@ void AddPage(site::SiteServer& site, const char* path, std::string body, const c
 
 // The base address of a closed loopback port: a site that is down.
 std::string ClosedPortAddress();
-
-// The start pages of the three visible views, in tab order.
-inline const char* const kStartPaths[] = {"/", "/om.htm", "/tv.htm"};
 
 // A window whose three start pages have loaded, with nothing loading. The
 // pointer stays where an earlier test left it, perhaps over a link of the

@@ -34,9 +34,7 @@ TEST(Window, StartsWithThreeTabsAndLoadsTheThreeStartPages) {
   EXPECT_TRUE(Gtk::IconTheme::get_for_display(fixture.window().get_display())->has_icon(std::string(kAppId)));
   EXPECT_TRUE(fixture.window().get_resizable());
 
-  ASSERT_TRUE(fixture.WaitForPage(0, "/"));
-  ASSERT_TRUE(fixture.WaitForPage(1, "/om.htm"));
-  ASSERT_TRUE(fixture.WaitForPage(2, "/tv.htm"));
+  ASSERT_TRUE(fixture.WaitForStartPages());
   EXPECT_EQ(fixture.Requests("/"), 1);
   EXPECT_EQ(fixture.Requests("/om.htm"), 1);
   EXPECT_EQ(fixture.Requests("/tv.htm"), 1);
