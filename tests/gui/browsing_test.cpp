@@ -444,22 +444,7 @@ TEST_F(Browsing, AOneMegabyteLinkShowsInTheStatusBarAndTheWindowStaysLive) {
 }
 
 TEST_F(Browsing, ANewWindowLinkToAnotherSiteGoesToTheDefaultBrowser) {
-  // A stand-in for the user's default web browser: a desktop entry that
-  // writes the address it is given to a file, made the handler of http
-  // addresses in this test's own XDG directories.
-  namespace fs = std::filesystem;
-  const fs::path data = g_get_user_data_dir(), config = g_get_user_config_dir();
-  const fs::path opened = data / "opened-by-default-browser.txt";
-  fs::create_directories(data / "applications");
-  fs::create_directories(config);
-  fs::remove(opened);
-  std::ofstream(data / "applications" / "lumarest-test-browser.desktop")
-      << "[Desktop Entry]\nType=Application\nName=Test browser\n"
-      << "Exec=sh -c 'printf %s \"$1\" > " << opened.string() << "' sh %u\n"
-      << "MimeType=x-scheme-handler/http;\n";
-  std::ofstream(config / "mimeapps.list")
-      << "[Default Applications]\nx-scheme-handler/http=lumarest-test-browser.desktop\n";
-
+  const std::filesystem::path opened = StandInDefaultBrowser();
   const std::string elsewhere = "http://127.0.0.2:8471/elsewhere.htm";
   AddPage(fixture.site(), "/away.htm",
           "<p style='margin:40px'><a id='away' target='_blank' href='" + elsewhere + "'>another site</a></p>");
@@ -470,13 +455,8 @@ TEST_F(Browsing, ANewWindowLinkToAnotherSiteGoesToTheDefaultBrowser) {
   const int toplevels = ToplevelCount();
 
   ASSERT_TRUE(PointerTo(fixture.window(), *Glib::wrap(GTK_WIDGET(fixture.view(0))), *link, /*click=*/true));
-  std::string handed;
-  ASSERT_TRUE(WaitFor([&] {
-    std::ifstream in(opened);
-    handed.assign(std::istreambuf_iterator<char>(in), {});
-    return !handed.empty();
-  }, 20s));
-  EXPECT_EQ(handed, elsewhere);
+  ASSERT_TRUE(WaitFor([&] { return !HandedToDefaultBrowser(opened).empty(); }, 20s));
+  EXPECT_EQ(HandedToDefaultBrowser(opened), std::vector<std::string>{elsewhere});
   // The view stays on the page of the site, and no window of ours opens.
   Settle();
   EXPECT_EQ(fixture.uri(0), Address("/away.htm"));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 // GoogleTest comes before X11's headers, whose macros (None, Bool) would
 // break it.
@@ -284,6 +285,29 @@ void StartedWindowTest::SetUp() {
   ASSERT_TRUE(pointerParked_);
   ASSERT_TRUE(fixture.WaitForStartPages());
   Settle();
+}
+
+std::filesystem::path StandInDefaultBrowser() {
+  namespace fs = std::filesystem;
+  const fs::path data = g_get_user_data_dir(), config = g_get_user_config_dir();
+  const fs::path log = data / "opened-by-default-browser.log";
+  fs::create_directories(data / "applications");
+  fs::create_directories(config);
+  fs::remove(log);
+  std::ofstream(data / "applications" / "lumarest-test-browser.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Test browser\n"
+      << "Exec=sh -c 'echo \"$1\" >> " << log.string() << "' sh %u\n"
+      << "MimeType=x-scheme-handler/http;\n";
+  std::ofstream(config / "mimeapps.list")
+      << "[Default Applications]\nx-scheme-handler/http=lumarest-test-browser.desktop\n";
+  return log;
+}
+
+std::vector<std::string> HandedToDefaultBrowser(const std::filesystem::path& log) {
+  std::vector<std::string> addresses;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) addresses.push_back(line);
+  return addresses;
 }
 
 std::string Title(WebKitWebView* view) {

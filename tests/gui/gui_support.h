@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -161,6 +162,13 @@ void AddPage(site::SiteServer& site, const char* path, std::string body, const c
 
 // The base address of a closed loopback port: a site that is down.
 std::string ClosedPortAddress();
+
+// A stand-in for the user's default web browser, made the handler of http
+// addresses in this process's own XDG folders: each address it is given
+// becomes a line of the file whose path it returns, empty at first.
+std::filesystem::path StandInDefaultBrowser();
+// The addresses handed to that stand-in so far, in order.
+std::vector<std::string> HandedToDefaultBrowser(const std::filesystem::path& log);
 
 // A window whose three start pages have loaded, with nothing loading. The
 // pointer stays where an earlier test left it, perhaps over a link of the

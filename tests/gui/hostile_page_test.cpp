@@ -161,25 +161,8 @@ TEST_F(HostilePage, PrintRequestsWithoutAClickAreAskedOnceAndThenRefused) {
 // New windows to another site
 
 TEST_F(HostilePage, OneClickOpensTheDefaultBrowserOnceHoweverOftenThePageAsks) {
-  // A stand-in for the user's default browser that notes each address it
-  // is given, one a line.
-  const fs::path data = g_get_user_data_dir(), config = g_get_user_config_dir();
-  const fs::path opened = data / "opened-by-default-browser.log";
-  fs::create_directories(data / "applications");
-  fs::create_directories(config);
-  fs::remove(opened);
-  std::ofstream(data / "applications" / "lumarest-test-browser.desktop")
-      << "[Desktop Entry]\nType=Application\nName=Test browser\n"
-      << "Exec=sh -c 'echo \"$1\" >> " << opened.string() << "' sh %u\n"
-      << "MimeType=x-scheme-handler/http;\n";
-  std::ofstream(config / "mimeapps.list")
-      << "[Default Applications]\nx-scheme-handler/http=lumarest-test-browser.desktop\n";
-  const auto lines = [&] {
-    std::ifstream in(opened);
-    int count = 0;
-    for (std::string line; std::getline(in, line);) ++count;
-    return count;
-  };
+  const fs::path opened = StandInDefaultBrowser();
+  const auto lines = [&] { return HandedToDefaultBrowser(opened).size(); };
 
   AddPage(fixture.site(), "/burst.htm",
           "<button id='b' style='margin:40px;width:200px;height:60px'>go</button><script>let n = 0;"
@@ -191,17 +174,15 @@ TEST_F(HostilePage, OneClickOpensTheDefaultBrowserOnceHoweverOftenThePageAsks) {
   Gtk::Widget& view = *Glib::wrap(GTK_WIDGET(fixture.view(0)));
   ASSERT_TRUE(PointerTo(fixture.window(), view, *button, true));
   ASSERT_TRUE(WaitForTitle(fixture.view(0), "asked 200"));
-  ASSERT_TRUE(WaitFor([&] { return lines() >= 1; }, 20s));
+  ASSERT_TRUE(WaitFor([&] { return lines() >= 1u; }, 20s));
   // A second click is a second gesture: one more, and no more than that.
   ASSERT_TRUE(PointerTo(fixture.window(), view, *button, true));
   ASSERT_TRUE(WaitForTitle(fixture.view(0), "asked 400"));
-  ASSERT_TRUE(WaitFor([&] { return lines() >= 2; }, 20s));
+  ASSERT_TRUE(WaitFor([&] { return lines() >= 2u; }, 20s));
   EXPECT_TRUE(Responsive());
-  EXPECT_EQ(lines(), 2);
-  std::ifstream in(opened);
-  std::string first;
-  std::getline(in, first);
-  EXPECT_EQ(first, "http://127.0.0.2:8471/w0");
+  const std::vector<std::string> handed = HandedToDefaultBrowser(opened);
+  ASSERT_EQ(handed.size(), 2u);
+  EXPECT_EQ(handed.front(), "http://127.0.0.2:8471/w0");
   EXPECT_EQ(fixture.uri(0), Address("/burst.htm"));
 }
 
