@@ -137,6 +137,9 @@ mutant keypad-enter platform/gtk/picture_face.cpp \
 mutant address-box-bubble platform/gtk/form1_window.cpp \
   'keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);' \
   'keys->set_propagation_phase(Gtk::PropagationPhase::BUBBLE);' '^Browsing\.EnterAndGo'
+mutant refresh-keeps-stop-check platform/gtk/web_browser.cpp \
+  $'void WebBrowserControl::Refresh() {\n  forget_stop();' 'void WebBrowserControl::Refresh() {' \
+  "^Limits\.RefreshRightAfterStop"
 mutant navigate-unchecked platform/gtk/web_browser.cpp \
   'if (!address) return;' '' '^Robustness\.CarelessAddressBoxText'
 

@@ -153,6 +153,7 @@ void WebBrowserControl::Navigate(const std::string& url) {
 }
 
 void WebBrowserControl::load(const std::string& address) {
+  forget_stop();
   if (startGate_ != nullptr && !startGate_->is_open()) {
     startGate_->pass(this, [this, address] { webkit_web_view_load_uri(view_, address.c_str()); });
     return;
@@ -162,11 +163,13 @@ void WebBrowserControl::load(const std::string& address) {
 
 void WebBrowserControl::GoBack() {
   if (!webkit_web_view_can_go_back(view_)) throw platform::PlatformError("no earlier page");
+  forget_stop();
   webkit_web_view_go_back(view_);
 }
 
 void WebBrowserControl::GoForward() {
   if (!webkit_web_view_can_go_forward(view_)) throw platform::PlatformError("no later page");
+  forget_stop();
   webkit_web_view_go_forward(view_);
 }
 
@@ -191,7 +194,17 @@ gboolean WebBrowserControl::OnStopGraceOver(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// A load the user asks for after Stop is a new one, even while the busy
+// web process has not yet said it started: the stopped load's check must
+// not end the process that is to show it.
+void WebBrowserControl::forget_stop() {
+  if (stopCheck_ == 0) return;
+  g_source_remove(stopCheck_);
+  stopCheck_ = 0;
+}
+
 void WebBrowserControl::Refresh() {
+  forget_stop();
   stoppedNotice_.set_visible(false);
   webkit_web_view_reload(view_);
 }

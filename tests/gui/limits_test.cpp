@@ -154,6 +154,36 @@ INSTANTIATE_TEST_SUITE_P(Limits, EndlessLoad,
                                            EndlessCase{"GzipBomb", AddGzipBomb, false}),
                          [](const ::testing::TestParamInfo<EndlessCase>& info) { return std::string(info.param.name); });
 
+// Refresh pressed right after Stop, while the page's web process is still
+// too busy to have started it, is a load of its own: the page comes back,
+// and the process that is to show it is not ended for the stopped load.
+TEST(Limits, RefreshRightAfterStopLoadsThePageAgainThoughItsProcessWasBusy) {
+  WindowFixture fixture;
+  ASSERT_TRUE(fixture.WaitForStartPages());
+  // On its first load the page says it has begun (a request the server
+  // counts) and then keeps its process busy for longer than Stop's grace;
+  // on the next it is done at once.
+  AddPage(fixture.site(), "/begun", "");
+  AddPage(fixture.site(), "/busy.htm",
+          "<script>if (sessionStorage.getItem('seen')) { document.title = 'again'; } else {"
+          " sessionStorage.setItem('seen', '1'); const begun = new XMLHttpRequest();"
+          " begun.open('GET', '/begun', false); begun.send();"
+          " const end = Date.now() + 5000; while (Date.now() < end) {} }</script><p>the rest");
+  int terminated = 0;
+  const gulong handler = g_signal_connect_swapped(fixture.view(0), "web-process-terminated",
+                                                  G_CALLBACK(+[](int* count) { ++*count; }), &terminated);
+  webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/busy.htm").c_str());
+  ASSERT_TRUE(WaitFor([&] { return fixture.Requests("/begun") == 1; }, 30s));
+  ASSERT_TRUE(webkit_web_view_is_loading(fixture.view(0)));
+
+  fixture.Click("Command17");
+  fixture.Click("Command18");
+  EXPECT_TRUE(WaitForTitle(fixture.view(0), "again", 30s));
+  EXPECT_EQ(terminated, 0);
+  EXPECT_FALSE(fixture.controls().browser(0).stopped_notice_shown());
+  g_signal_handler_disconnect(fixture.view(0), handler);
+}
+
 // A page that allocates without end is ended by the engine at the web
 // process's limit, which the program sized from the machine's memory: the
 // tab says the page has stopped, and Refresh loads the site's page again.
