@@ -13,12 +13,13 @@ export ASAN_OPTIONS=fast_unwind_on_malloc=0:detect_stack_use_after_return=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 root=$PWD
+jobs=$(scripts/test-jobs.sh)
 cd "$build"
 # A failed test is run again, up to twice, only when it failed by
 # LeakSanitizer's own tracer crash at exit after the test had passed
 # (scripts/tracer-crash-only.py says which). A leak, an error report or a
 # failed assertion fails the run at once.
-tests() { xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- ctest "$@" -j"${LUMAREST_TEST_JOBS:-4}"; }
+tests() { xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- ctest "$@" -j"$jobs"; }
 tests --output-on-failure && exit 0
 for _ in 1 2; do
   echo "Failed tests of the sanitizer run:"

@@ -8,6 +8,7 @@ scripts/debian-packages.sh
 build=${LUMAREST_BUILD_DIR:-build}
 cmake -S . -B "$build" ${LUMAREST_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j"$(nproc)"
+jobs=$(scripts/test-jobs.sh)
 cd "$build"
 exec xvfb-run -a -s "-screen 0 1280x1024x24" \
-  dbus-run-session -- ctest --output-on-failure -j"${LUMAREST_TEST_JOBS:-4}"
+  dbus-run-session -- ctest --output-on-failure -j"$jobs"
