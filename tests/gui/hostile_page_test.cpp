@@ -49,6 +49,12 @@ class HostilePage : public StartedWindowTest {
     }
   }
   void Press(Gtk::Button& button) { g_signal_emit_by_name(button.gobj(), "clicked"); }
+  Gtk::Widget& ViewWidget(int index) { return *Glib::wrap(GTK_WIDGET(fixture.view(index))); }
+  // Clicks the element of view 0's page that selector names, with real input.
+  bool ClickInView0(const char* selector) {
+    const auto centre = ElementCentre(fixture.view(0), selector);
+    return centre.has_value() && PointerTo(fixture.window(), ViewWidget(0), *centre, true);
+  }
 };
 
 // ---------------------------------------------------------------------------
@@ -169,14 +175,11 @@ TEST_F(HostilePage, OneClickOpensTheDefaultBrowserOnceHoweverOftenThePageAsks) {
           " document.getElementById('b').onclick = () => { for (let i = 0; i < 200; ++i)"
           " { window.open('http://127.0.0.2:8471/w' + i); ++n; } document.title = 'asked ' + n; };</script>");
   Load(0, "/burst.htm");
-  const auto button = ElementCentre(fixture.view(0), "#b");
-  ASSERT_TRUE(button.has_value());
-  Gtk::Widget& view = *Glib::wrap(GTK_WIDGET(fixture.view(0)));
-  ASSERT_TRUE(PointerTo(fixture.window(), view, *button, true));
+  ASSERT_TRUE(ClickInView0("#b"));
   ASSERT_TRUE(WaitForTitle(fixture.view(0), "asked 200"));
   ASSERT_TRUE(WaitFor([&] { return lines() >= 1u; }, 20s));
   // A second click is a second gesture: one more, and no more than that.
-  ASSERT_TRUE(PointerTo(fixture.window(), view, *button, true));
+  ASSERT_TRUE(ClickInView0("#b"));
   ASSERT_TRUE(WaitForTitle(fixture.view(0), "asked 400"));
   ASSERT_TRUE(WaitFor([&] { return lines() >= 2u; }, 20s));
   EXPECT_TRUE(Responsive());
@@ -306,7 +309,7 @@ TEST_F(HostilePage, WhatTheUserTypesInTheAddressBoxSurvivesOtherTabsLoadingUntil
   ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "End"}));
   ASSERT_TRUE(Xdotool({"type", "--delay", "20", "left behind"}));
   ASSERT_TRUE(WaitFor([&] { return box.Text() == typed + "left behind"; }, 20s)) << box.Text();
-  Glib::wrap(GTK_WIDGET(fixture.view(0)))->grab_focus();
+  ViewWidget(0).grab_focus();
   fixture.controls().browser(1).Refresh();
   EXPECT_TRUE(WaitFor([&] { return box.Text() == typed; }, 20s)) << box.Text();
 }
@@ -321,14 +324,11 @@ TEST_F(HostilePage, EscapeLeavesAPagesFullscreenBeforeItStopsLoading) {
           "document.onfullscreenchange = () => document.title = document.fullscreenElement ? 'full' : 'left';"
           "</script>");
   Load(0, "/full.htm");
-  const auto button = ElementCentre(fixture.view(0), "#b");
-  ASSERT_TRUE(button.has_value());
-  Gtk::Widget& view = *Glib::wrap(GTK_WIDGET(fixture.view(0)));
-  ASSERT_TRUE(PointerTo(fixture.window(), view, *button, true));
+  ASSERT_TRUE(ClickInView0("#b"));
   ASSERT_TRUE(WaitForTitle(fixture.view(0), "full"));
   ASSERT_TRUE(browser(0).page_fullscreen());
 
-  ASSERT_TRUE(KeyboardFocusOn(fixture.window(), view));
+  ASSERT_TRUE(KeyboardFocusOn(fixture.window(), ViewWidget(0)));
   ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "Escape"}));
   ASSERT_TRUE(WaitForTitle(fixture.view(0), "left"));
   EXPECT_FALSE(browser(0).page_fullscreen());
