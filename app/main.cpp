@@ -1,8 +1,9 @@
 // Program entry: hands control to GTK with Form1 as the start-up window.
 // The program reads no command line or configuration file; the site's
 // address is compiled in. Of the environment it looks only at what GTK and
-// the engine would read anyway: the base folders of its stores (see
-// web_session.h) and the drawing paths (render_paths.h).
+// the engine would read anyway: the runtime folder for the engine's sockets
+// (runtime_folder.h), the base folders of its stores (see web_session.h)
+// and the drawing paths (render_paths.h).
 #include <gtkmm.h>
 
 #include "lumarest/app/site_base_address.h"
@@ -12,9 +13,13 @@
 #include "lumarest/gtk/startup_marks.h"
 #include "lumarest/gtk/web_browser.h"
 #include "lumarest/gtk/web_session.h"
+#include "lumarest/stores/runtime_folder.h"
 
 int main(int, char**) {
   lumarest::gtk::StartupMark("main entered");
+  // Before anything asks GLib for the folder; removed, if it is the
+  // program's own, when the program ends.
+  const lumarest::stores::RuntimeFolder runtimeFolder;
   lumarest::gtk::SetAsideUnusableBaseFolders();
   lumarest::gtk::ChooseRenderPaths();
   // Making the views' network session starts the engine's network process,

@@ -19,6 +19,7 @@
 #include "log_watch.h"
 #include "lumarest/gtk/render_paths.h"
 #include "lumarest/gtk/web_session.h"
+#include "lumarest/stores/runtime_folder.h"
 
 namespace {
 
@@ -87,7 +88,11 @@ int main(int argc, char** argv) {
     setenv("XDG_CACHE_HOME", (own + "/cache").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (own + "/config").c_str(), 1);
   }
-  // As the program's main does, before GLib reads the environment.
+  // As the program's main does, before GLib reads the environment. The
+  // test's wrapper (with-display.sh, with-wayland.sh) gives each test
+  // process a short runtime folder of its own; run without one, the test
+  // makes its own as the program would.
+  const lumarest::stores::RuntimeFolder runtimeFolder;
   lumarest::gtk::SetAsideUnusableBaseFolders();
   g_set_prgname("lumarest");
   g_set_application_name("Lumarest");

@@ -128,6 +128,8 @@ class StoresChild : public ::testing::Test {
     int stopped = 0;
     for (int i = 0; i < 3; ++i) stopped += fixture.controls().browser(i).stopped_notice_shown() ? 1 : 0;
     report["stopped-pages"] = std::to_string(stopped);
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    report["runtime-folder"] = runtime != nullptr ? runtime : "";
     // One line each, for the test that started this child.
     for (const auto& [key, value] : report) std::printf("report %s=%s\n", key.c_str(), value.c_str());
     std::fflush(stdout);
@@ -425,6 +427,57 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      true}),
     [](const ::testing::TestParamInfo<UnusableCase>& info) { return std::string(info.param.name); });
+
+struct RuntimeCase {
+  const char* name;
+  // Sets XDG_RUNTIME_DIR up (or leaves it out) under the test's folder.
+  std::function<void(std::map<std::string, std::string>&, const fs::path&)> make;
+};
+
+void PrintTo(const RuntimeCase& c, std::ostream* out) { *out << c.name; }
+
+// A path of exactly length characters under root.
+fs::path PathOfLength(const fs::path& root, std::size_t length) {
+  return root / std::string(length - root.string().size() - 1, 'h');
+}
+
+class RuntimeFolderOfTheSession : public StoresTest, public ::testing::WithParamInterface<RuntimeCase> {};
+
+// A session with no runtime folder (su, cron, some SSH and container
+// sessions) or one too deep for the engine's sockets, by a user with a long
+// home: the engine's sockets go to a short folder of the program's own, the
+// pages load, the stores are where the home says, nothing is said to the
+// user, and the folder is gone when the program has ended.
+TEST_P(RuntimeFolderOfTheSession, DecidesNothingTheUserSees) {
+  const fs::path home = PathOfLength(root_, 120);
+  fs::create_directories(home);
+  env_["HOME"] = home.string();
+  env_["XDG_DATA_HOME"] = "";
+  env_["XDG_CACHE_HOME"] = "";
+  env_["XDG_CONFIG_HOME"] = "";
+  GetParam().make(env_, root_);
+  ChildRun run = Run(false);
+  EXPECT_CHILD_RAN(run);
+  ExpectCookiesWork(run);
+  EXPECT_EQ(run.report.at("notices"), "0") << run.report["headline"];
+  EXPECT_TRUE(fs::is_directory(home / ".local" / "share" / "lumarest"));
+  const std::string runtime = run.report.at("runtime-folder");
+  EXPECT_NE(runtime, env_["XDG_RUNTIME_DIR"]);
+  EXPECT_LE(runtime.size(), 64u) << runtime;
+  EXPECT_FALSE(fs::exists(runtime)) << runtime;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, RuntimeFolderOfTheSession,
+    ::testing::Values(RuntimeCase{"Unset", [](auto& env, const fs::path&) { env["XDG_RUNTIME_DIR"] = ""; }},
+                      RuntimeCase{"TooDeep",
+                                  [](auto& env, const fs::path& root) {
+                                    const fs::path deep = PathOfLength(root, 100);
+                                    fs::create_directories(deep);
+                                    fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
+                                    env["XDG_RUNTIME_DIR"] = deep.string();
+                                  }}),
+    [](const ::testing::TestParamInfo<RuntimeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumarest::testing

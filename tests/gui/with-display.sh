@@ -17,6 +17,11 @@ case "$session" in
 esac
 
 dir=$(mktemp -d)
+# A runtime folder of the test's own, short wherever the build tree lies:
+# the engine makes its sockets in it, and a socket's path has at most 107
+# characters.
+mkdir -m 700 "$dir/runtime"
+export XDG_RUNTIME_DIR=$dir/runtime
 pids=()
 cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
