@@ -19,9 +19,10 @@ packages=(
   # playback in pages
   glib-networking librsvg2-common bubblewrap xdg-dbus-proxy fonts-dejavu-core
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
-  # tests: a headless display, a session bus, real input events, and the
-  # openssl command for a throwaway self-signed certificate
-  xvfb xauth dbus-daemon dbus-bin xdotool openssl
+  # tests: a headless display, a session bus, real input events, the
+  # openssl command for a throwaway self-signed certificate, and mount for
+  # the read-only disk of a store test (a minimal root has no mount)
+  xvfb xauth dbus-daemon dbus-bin xdotool openssl mount
   # tests: a headless Wayland compositor (weston's headless backend) for the
   # tests on Wayland, and a compositing window manager under Xvfb (xfwm4,
   # its compositor on) for the window's size on a composited X desktop

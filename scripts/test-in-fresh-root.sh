@@ -9,9 +9,11 @@
 # new copy of it and deletes that copy afterwards. Downloaded packages are
 # kept in .cache/roots/SUITE-debs between runs; apt checks each one.
 # The root is made a mount point of its own in a private mount namespace,
-# as WebKit's sandbox needs, with /proc, /sys, /dev, a tmpfs /tmp and the
-# host's resolv.conf. CI passes through when set. Needs root; the exit code
-# is COMMAND's.
+# with /proc, /sys, /dev, a tmpfs /tmp and the host's resolv.conf, and
+# becomes that namespace's root (pivot_root, not chroot: the kernel lets no
+# process in a chroot make a user namespace, which WebKit's sandbox needs
+# when it runs as an ordinary user). CI passes through when set. Needs root,
+# and installs mmdebstrap where it is missing; the exit code is COMMAND's.
 set -euo pipefail
 suite=${1:-}
 case "$suite" in
@@ -20,6 +22,13 @@ case "$suite" in
 esac
 [[ $# -gt 0 ]] || set -- scripts/test.sh
 repo=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
+if ! command -v mmdebstrap >/dev/null; then
+  echo "Installing mmdebstrap, which makes the fresh root"
+  sudo=""
+  [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q mmdebstrap ||
+    { $sudo apt-get update -q && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q mmdebstrap; }
+fi
 cache=$repo/.cache/roots
 mkdir -p "$cache/$suite-debs/partial"
 
@@ -48,8 +57,8 @@ git -C "$root/lumarest" checkout -q --detach "$(git -C "$repo" rev-parse HEAD)"
 touch "$root/etc/resolv.conf"
 
 # The command goes in as arguments, never through a shell string. A stop
-# of this script is passed on to the command (unshare, bash and chroot
-# each become the next).
+# of this script is passed on to the command (unshare, bash and env each
+# become the next).
 rc=0
 unshare --mount --propagation private -- bash -euo pipefail -c '
   root=$1 debs=$2; shift 2
@@ -60,7 +69,14 @@ unshare --mount --propagation private -- bash -euo pipefail -c '
   mount -t tmpfs tmpfs "$root/tmp"
   mount --bind /etc/resolv.conf "$root/etc/resolv.conf"
   mount --bind "$debs" "$root/var/cache/apt/archives"
-  exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+  # The host is let go of with its own umount (the root may have none).
+  umount=$(command -v umount)
+  cd "$root"
+  mkdir -p .host
+  pivot_root . .host
+  "/.host$umount" -l /.host
+  rmdir /.host
+  exec /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
     HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" ${CI:+CI="$CI"} \
     sh -c "cd /lumarest && exec \"\$@\"" sh "$@"
 ' bash "$root" "$cache/$suite-debs" "$@" &

@@ -20,6 +20,7 @@
 #include <libsoup/soup.h>
 
 #include "gui_support.h"
+#include "lumarest/stores/runtime_folder.h"
 
 namespace lumarest::testing {
 namespace {
@@ -463,7 +464,7 @@ TEST_P(RuntimeFolderOfTheSession, DecidesNothingTheUserSees) {
   EXPECT_TRUE(fs::is_directory(home / ".local" / "share" / "lumarest"));
   const std::string runtime = run.report.at("runtime-folder");
   EXPECT_NE(runtime, env_["XDG_RUNTIME_DIR"]);
-  EXPECT_LE(runtime.size(), 64u) << runtime;
+  EXPECT_LE(runtime.size(), stores::kLongestRuntimeFolder) << runtime;
   EXPECT_FALSE(fs::exists(runtime)) << runtime;
 }
 
