@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -21,9 +22,22 @@ constexpr std::array<std::string_view, 10> kColumns = {"id",     "name",        
 
 // The columns the engine reads of every row without looking for NULL: a row
 // missing one of them crashes it or makes it keep a cookie it cannot use.
-constexpr const char* kRowsTheEngineCannotRead =
-    "SELECT count(*) FROM moz_cookies WHERE name IS NULL OR value IS NULL OR host IS NULL OR path IS NULL "
-    "OR expiry IS NULL";
+// Found by trying a NULL in each column in turn (Stores/OneNullColumn in the
+// GUI tests); a NULL in lastAccessed, isSecure or isHttpOnly is harmless.
+constexpr std::array<std::string_view, 6> kReadWithoutLooking = {"name", "value", "host", "path", "expiry", "sameSite"};
+
+// Counts the rows with a NULL in a column the engine reads without looking,
+// of those the file has (an older file has no sameSite yet).
+std::string RowsTheEngineCannotRead(const std::vector<std::string>& present) {
+  std::string sql = "SELECT count(*) FROM moz_cookies WHERE 0";
+  for (const std::string_view column : kReadWithoutLooking) {
+    const bool has = std::any_of(present.begin(), present.end(), [column](const std::string& name) {
+      return sqlite3_stricmp(name.c_str(), std::string(column).c_str()) == 0;
+    });
+    if (has) sql += " OR " + std::string(column) + " IS NULL";
+  }
+  return sql;
+}
 
 // The file's journals, which SQLite reads together with the file.
 constexpr std::array<const char*, 3> kJournals = {"-journal", "-wal", "-shm"};
@@ -85,7 +99,7 @@ CookieFileCheck CheckTable(sqlite3* db) {
                     });
   if (!fits) return {CookieFileState::Damaged, "its cookie table is not laid out as the browser engine keeps it"};
   long unreadable = 0;
-  const int rows = EachRow(db, kRowsTheEngineCannotRead, [&unreadable](const std::vector<const char*>& row) {
+  const int rows = EachRow(db, RowsTheEngineCannotRead(columns).c_str(), [&unreadable](const std::vector<const char*>& row) {
     unreadable = row[0] != nullptr ? std::strtol(row[0], nullptr, 10) : 0;
   });
   if (rows != SQLITE_OK) return Failure(rows);

@@ -340,6 +340,34 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
+// One cookie row with a single NULL, for every column of the engine's
+// table in turn: whatever the engine cannot read is moved aside before it
+// reads it, and a row it can read is kept and its cookie sent.
+class OneNullColumn : public StoresTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OneNullColumn, NeitherStopsThePagesNorLosesAReadableCookie) {
+  Sql(std::string(kEngineTable) +
+      "INSERT INTO moz_cookies VALUES(NULL, 'kept', 'member7', '127.0.0.1', '/', 4102444800, 1700000000, 0, 0, 0);"
+      "UPDATE moz_cookies SET " + GetParam() + " = NULL;");
+  ChildRun run = Run(false);
+  EXPECT_CHILD_RAN(run);
+  ExpectCookiesWork(run);
+  bool movedAside = false;
+  for (const auto& entry : fs::directory_iterator(store())) {
+    movedAside = movedAside || entry.path().filename().string().starts_with("cookies.sqlite.damaged-");
+  }
+  const bool sent = run.report.at("sent-before-login").find("kept=member7") != std::string::npos;
+  // Kept and read, or moved aside and the user told: never kept unread.
+  EXPECT_NE(sent, movedAside) << run.output;
+  EXPECT_EQ(run.report.at("notices"), movedAside ? "1" : "0");
+}
+
+// Every column but the row's ID, which SQLite never leaves NULL.
+INSTANTIATE_TEST_SUITE_P(Stores, OneNullColumn,
+                         ::testing::Values("name", "value", "host", "path", "expiry", "lastAccessed", "isSecure",
+                                           "isHttpOnly", "sameSite"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // A store the engine wrote is sound: the next start sends its cookie and
 // moves nothing.
 TEST_F(StoresTest, ASoundStoreIsKeptFromOneStartToTheNext) {

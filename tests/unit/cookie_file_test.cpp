@@ -120,6 +120,18 @@ TEST_F(CookieFileTest, OnlyFilesTheEngineCannotReadAreDamaged) {
                ";INSERT INTO moz_cookies VALUES(NULL, 'a', 'b', 'h', NULL, 4102444800, NULL, 0, 0, 0)");
        },
        S::Damaged},
+      {"a row whose only NULL is sameSite",
+       [](CookieFileTest& t) {
+         t.Sql(std::string(kEngineTable) +
+               ";INSERT INTO moz_cookies VALUES(NULL, 'a', 'b', 'h', '/', 4102444800, 1700000000, 0, 0, NULL)");
+       },
+       S::Damaged},
+      {"a row whose NULLs are only in columns the engine checks itself",
+       [](CookieFileTest& t) {
+         t.Sql(std::string(kEngineTable) +
+               ";INSERT INTO moz_cookies VALUES(NULL, 'a', 'b', 'h', '/', 4102444800, NULL, NULL, NULL, 0)");
+       },
+       S::Sound},
       {"a cookie table of other columns",
        [](CookieFileTest& t) { t.Sql("CREATE TABLE moz_cookies (id INTEGER PRIMARY KEY, name TEXT)"); }, S::Damaged},
       {"a folder in the file's place", [](CookieFileTest& t) { fs::create_directory(t.file_); }, S::Damaged},
