@@ -150,6 +150,14 @@ mutant new-window-same-origin platform/gtk/web_browser.cpp \
   'if (SameOrigin(siteBaseAddress_, uri)) {' 'if (!SameOrigin(siteBaseAddress_, uri)) {' \
   '^Browsing\.ANewWindowLink'
 
+# The user's presses: a held key's repeat, and a release never seen.
+mutant press-repeat-counts browse/user_presses.cpp \
+  'return !repeat;' 'return true;' ""
+mutant press-release-ignored browse/user_presses.cpp \
+  'case InputKind::KeyRelease: held_.erase(key); return false;' 'case InputKind::KeyRelease: return false;' ""
+mutant press-held-forever browse/user_presses.cpp \
+  'atMs - down->second <= kLongestRepeatPauseMs' 'atMs - down->second >= 0' ""
+
 # platform/gtk: a change of the colour scheme that overtakes the first answer.
 mutant colour-late-answer platform/gtk/colour_scheme.cpp \
   'if (!state->changeSeen) state->apply(*scheme);' 'state->apply(*scheme);' '^ColourSchemeTest\.'

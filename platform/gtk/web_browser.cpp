@@ -249,8 +249,18 @@ void WebBrowserControl::watch_user_input() {
 
 gboolean WebBrowserControl::OnInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
   auto* self = static_cast<WebBrowserControl*>(data);
-  const GdkEventType type = gdk_event_get_event_type(event);
-  if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS || type == GDK_TOUCH_BEGIN) {
+  using browse::InputKind;
+  InputKind kind = InputKind::Other;
+  unsigned key = 0;
+  switch (gdk_event_get_event_type(event)) {
+    case GDK_BUTTON_PRESS: kind = InputKind::ButtonPress; break;
+    case GDK_TOUCH_BEGIN: kind = InputKind::TouchBegin; break;
+    case GDK_KEY_PRESS: kind = InputKind::KeyPress; break;
+    case GDK_KEY_RELEASE: kind = InputKind::KeyRelease; break;
+    default: return FALSE;
+  }
+  if (kind == InputKind::KeyPress || kind == InputKind::KeyRelease) key = gdk_key_event_get_keycode(event);
+  if (self->presses_.IsNewPress(kind, key, g_get_monotonic_time() / 1000)) {
     ++self->gestures_;
     self->lastGestureAt_ = g_get_monotonic_time();
   }

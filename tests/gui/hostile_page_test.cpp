@@ -189,6 +189,42 @@ TEST_F(HostilePage, OneClickOpensTheDefaultBrowserOnceHoweverOftenThePageAsks) {
   EXPECT_EQ(fixture.uri(0), Address("/burst.htm"));
 }
 
+// A key held down on the page's button repeats its press many times a
+// second, and each repeat clicks the button again: all of it is one press
+// of the user's, and the next real press is the second.
+TEST_F(HostilePage, AHeldKeyIsOnePressHoweverOftenItRepeats) {
+  const fs::path opened = StandInDefaultBrowser();
+  const auto lines = [&] { return HandedToDefaultBrowser(opened).size(); };
+  AddPage(fixture.site(), "/held.htm",
+          "<button id='b'>go</button><script>let n = 0; const b = document.getElementById('b');"
+          " b.onclick = () => { window.open('http://127.0.0.2:8471/h' + n); ++n; document.title = 'asked ' + n; };"
+          " b.focus();</script>");
+  Load(0, "/held.htm");
+  ASSERT_TRUE(KeyboardFocusOn(fixture.window(), ViewWidget(0)));
+  ASSERT_EQ(RunScript(fixture.view(0), "document.activeElement.id"), std::optional<std::string>("b"));
+  // Held down, the key repeats (the X server's autorepeat) until it is let
+  // go: each repeat clicks the button again.
+  const auto clicks = [&] {
+    const char* title = webkit_web_view_get_title(fixture.view(0));
+    return title != nullptr && g_str_has_prefix(title, "asked ") ? std::atoi(title + 6) : 0;
+  };
+  ASSERT_TRUE(Xdotool({"keydown", "Return"}));
+  const bool repeated = WaitFor([&] { return clicks() >= 10; }, 20s);
+  ASSERT_TRUE(Xdotool({"keyup", "Return"}));
+  ASSERT_TRUE(repeated) << clicks();
+  Settle();
+  const int held = clicks();
+  ASSERT_TRUE(WaitFor([&] { return lines() >= 1u; }, 20s));
+  ASSERT_TRUE(Xdotool({"key", "Return"}));
+  ASSERT_TRUE(WaitFor([&] { return clicks() > held; }, 20s));
+  ASSERT_TRUE(WaitFor([&] { return lines() >= 2u; }, 20s));
+  Settle();
+  const std::vector<std::string> handed = HandedToDefaultBrowser(opened);
+  ASSERT_EQ(handed.size(), 2u);
+  EXPECT_EQ(handed.front(), "http://127.0.0.2:8471/h0");
+  EXPECT_EQ(handed.back(), "http://127.0.0.2:8471/h" + std::to_string(clicks() - 1));
+}
+
 // ---------------------------------------------------------------------------
 // Downloads a page starts on its own
 

@@ -28,7 +28,10 @@ cleanup() {
     kill "${pids[i]}" 2>/dev/null || true
     wait "${pids[i]}" 2>/dev/null || true
   done
-  rm -rf "$dir"
+  # The engine's processes may still be ending, and writing in the runtime
+  # folder, after the test has ended: try again a moment later.
+  for _ in $(seq 50); do rm -rf "$dir" 2>/dev/null && return; sleep 0.1; done
+  echo "with-display.sh: could not remove $dir" >&2
 }
 trap cleanup EXIT
 Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$dir/display" 2>"$dir/log" &

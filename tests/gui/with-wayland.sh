@@ -39,7 +39,15 @@ fi
 XDG_RUNTIME_DIR=$dir weston "${backend[@]}" --width=1280 --height=1024 --socket=wayland-0 --idle-time=0 \
   --config="$dir/weston.ini" --log="$dir/log" "${protocol[@]}" &
 server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"' EXIT
+# The engine's processes may still be ending, and writing in the runtime
+# folder, after the test has ended: its removal is tried again a moment later.
+cleanup() {
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  for _ in $(seq 50); do rm -rf "$dir" 2>/dev/null && return; sleep 0.1; done
+  echo "with-wayland.sh: could not remove $dir" >&2
+}
+trap cleanup EXIT
 # The socket appears before the compositor's loop runs; a client that
 # connects then is served as soon as it does.
 for _ in $(seq 200); do

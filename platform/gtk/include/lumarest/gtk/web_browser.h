@@ -29,6 +29,7 @@
 #include "lumarest/gtk/placed_layout.h"
 #include "lumarest/gtk/responsiveness_watch.h"
 #include "lumarest/gtk/simple_controls.h"
+#include "lumarest/browse/user_presses.h"
 #include "lumarest/gtk/start_gate.h"
 #include "lumarest/platform/ports.h"
 
@@ -122,7 +123,9 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   unsigned loadGeneration_ = 0;
   unsigned stoppedLoad_ = 0;
   guint stopCheck_ = 0;
-  // The user's presses in the view: how many, and when the last came.
+  // The user's presses in the view (a held key's repeats are none): how
+  // many, and when the last came.
+  browse::UserPresses presses_;
   unsigned gestures_ = 0;
   gint64 lastGestureAt_ = 0;
   // The gesture that last sent an address to the default browser.
