@@ -4,13 +4,16 @@
 #include <string>
 #include <utility>
 
+#include "lumarest/browse/shown_text.h"
+
 namespace lumarest::gtk {
 namespace {
 
 PanelQuestion QuestionFor(WebKitScriptDialog* dialog) {
   PanelQuestion question;
   const char* message = webkit_script_dialog_get_message(dialog);
-  question.message = message != nullptr ? message : "";
+  // A page's text, cut to what the panel shows (lumarest/browse/shown_text.h).
+  question.message = browse::ShownText(message != nullptr ? message : "", browse::kDialogMessageBytes);
   switch (webkit_script_dialog_get_dialog_type(dialog)) {
     case WEBKIT_SCRIPT_DIALOG_ALERT:
       break;
@@ -20,7 +23,7 @@ PanelQuestion QuestionFor(WebKitScriptDialog* dialog) {
     case WEBKIT_SCRIPT_DIALOG_PROMPT: {
       const char* text = webkit_script_dialog_prompt_get_default_text(dialog);
       question.refuseLabel = "Cancel";
-      question.entryText = text != nullptr ? text : "";
+      question.entryText = browse::ShownText(text != nullptr ? text : "", browse::kDialogAnswerBytes);
       break;
     }
     case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:

@@ -2,6 +2,9 @@
 #include "lumarest/gtk/save_dialog.h"
 
 #include <memory>
+#include <string>
+
+#include "lumarest/browse/shown_text.h"
 
 namespace lumarest::gtk {
 namespace {
@@ -68,7 +71,9 @@ void Ask(GtkWindow* parent, GFile* folder, const char* suggested, Done done) {
 
 void AskWhereToSave(GtkWindow* parent, GFile* folder, const char* suggested,
                     std::function<void(const std::string&)> done) {
-  Ask(parent, folder, suggested, std::move(done));
+  // The page names the file: no longer than a file system takes a name.
+  const std::string name = suggested != nullptr ? browse::ShownText(suggested, browse::kFileNameBytes) : "";
+  Ask(parent, folder, suggested != nullptr ? name.c_str() : nullptr, std::move(done));
 }
 
 }  // namespace lumarest::gtk

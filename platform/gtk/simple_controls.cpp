@@ -1,6 +1,7 @@
 // The simple controls' ports; see simple_controls.h.
 #include "lumarest/gtk/simple_controls.h"
 
+#include "lumarest/browse/shown_text.h"
 #include "lumarest/gtk/accessible.h"
 
 namespace lumarest::gtk {
@@ -19,31 +20,11 @@ StatusBarControl::StatusBarControl() {
   box_.append(panel_);
 }
 
-namespace {
-
-// At most this many bytes of a text are laid out in the panel, which shows
-// one line anyway: laying out the whole of a very long text, such as a 1 MB
-// link address, takes seconds, and the window would not answer meanwhile.
-constexpr std::size_t kShownBytes = 4096;
-
-// The start and the end of a long text around an ellipsis, cut between
-// UTF-8 characters.
-std::string Shortened(const std::string& text) {
-  if (text.size() <= kShownBytes) return text;
-  const auto isContinuation = [&](std::size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
-  std::size_t head = kShownBytes / 2;
-  while (head > 0 && isContinuation(head)) --head;
-  std::size_t tail = text.size() - kShownBytes / 2;
-  while (tail < text.size() && isContinuation(tail)) ++tail;
-  return text.substr(0, head) + "\u2026" + text.substr(tail);
-}
-
-}  // namespace
-
 void StatusBarControl::SetPanelText(int item, const std::string& text) {
   if (item != 1) throw platform::PlatformError("StatusBar1 has no panel " + std::to_string(item));
   text_ = text;
-  panel_.set_text(Shortened(text));
+  // Laying out the whole of a 1 MB link address would take seconds.
+  panel_.set_text(browse::ShownText(text, browse::kStatusTextBytes));
   // An empty panel shows nothing, and screen readers find nothing to read
   // (an empty label would be read out by its class name).
   panel_.set_visible(!text.empty());
@@ -106,12 +87,19 @@ Gtk::Entry& AddressBoxControl::entry() {
   return *child;
 }
 
-std::string AddressBoxControl::Text() const { return combo_.get_active_text(); }
+// The box shows an address longer than a server takes shortened, so that
+// it stays quick to type in; left as it was shown, it stands for the whole
+// address, which Enter and Go then load.
+std::string AddressBoxControl::Text() const {
+  std::string text = combo_.get_active_text();
+  return text == shown_ ? written_ : text;
+}
 
 void AddressBoxControl::SetText(const std::string& text) {
   written_ = text;
+  shown_ = browse::ShownText(text, browse::kAddressBytes);
   writing_ = true;
-  entry().set_text(text);
+  entry().set_text(shown_);
   writing_ = false;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gui_support.h"
+#include "lumarest/browse/shown_text.h"
 #include "pointer_input.h"
 
 namespace lumarest::testing {
@@ -112,6 +113,35 @@ TEST_F(HostilePage, AShownTabsDialogsAreAskedInTheTabAndFromTheSecondOnTheUserCa
   panel.entry().set_text("typed");
   Press(panel.accept_button());
   EXPECT_TRUE(WaitForTitle(fixture.view(0), "true typed"));
+}
+
+// A page's texts of megabytes: its dialog's message and the text its
+// prompt offers, and the address it moves to. What reaches the toolkit is
+// what the controls can show (lumarest/browse/shown_text.h), so the window
+// stays live; the whole address is still what Enter loads.
+TEST_F(HostilePage, TextsOfMegabytesReachTheWindowCutToWhatItShows) {
+  AddPage(fixture.site(), "/huge.htm",
+          "<script>const huge = 'm'.repeat(10 << 20) + 'end';"
+          " setTimeout(() => { const p = prompt(huge, huge); document.title = 'answered ' + p.length; }, 300);"
+          "</script>");
+  Load(0, "/huge.htm");
+  gtk::PagePanel& panel = browser(0).page_requests().panel();
+  ASSERT_TRUE(WaitFor([&] { return panel.shown(); }, 20s));
+  EXPECT_TRUE(Responsive());
+  EXPECT_LE(panel.message().size(), browse::kDialogMessageBytes);
+  EXPECT_TRUE(panel.message().ends_with("end"));
+  EXPECT_LE(panel.entry().get_text().size(), browse::kDialogAnswerBytes);
+  Press(panel.accept_button());
+  ASSERT_TRUE(WaitFor([&] { return g_str_has_prefix(webkit_web_view_get_title(fixture.view(0)), "answered"); }, 20s));
+
+  // An address of a megabyte that the page goes to.
+  const std::string query = "?q=" + std::string(1 << 20, 'a');
+  ASSERT_TRUE(RunScript(fixture.view(0), "location.assign('/huge.htm" + query + "'); 'moved'"));
+  gtk::AddressBoxControl& box = fixture.controls().Combo1();
+  ASSERT_TRUE(WaitFor([&] { return box.entry().get_text().size() > 1000; }, 20s)) << fixture.uri(0).size();
+  EXPECT_LE(box.entry().get_text().size(), browse::kAddressBytes);
+  EXPECT_TRUE(Responsive());
+  EXPECT_EQ(box.Text(), Address("/huge.htm") + query);
 }
 
 // ---------------------------------------------------------------------------

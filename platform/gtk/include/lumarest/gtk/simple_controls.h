@@ -89,6 +89,7 @@ class AddressBoxControl : public platform::AddressBox {
   Gtk::ComboBoxText& combo_ = Managed<Gtk::ComboBoxText>(true);
   Glib::RefPtr<Gtk::EventControllerFocus> focus_;
   std::string written_;   // what SetText last wrote
+  std::string shown_;     // how the box shows it
   bool writing_ = false;  // inside SetText: a change that is not the user's
   bool edited_ = false;   // the user changed the text since the last EndUserEdit
 };
