@@ -158,6 +158,16 @@ mutant press-release-ignored browse/user_presses.cpp \
 mutant press-held-forever browse/user_presses.cpp \
   'atMs - down->second <= kLongestRepeatPauseMs' 'atMs - down->second >= 0' ""
 
+# What of a page's text reaches the window.
+mutant shown-text-whole-head browse/shown_text.cpp \
+  'while (head > 0 && IsContinuation(text, head)) --head;' '' ""
+mutant shown-text-whole-tail browse/shown_text.cpp \
+  'while (IsContinuation(text, tail)) ++tail;' '' ""
+mutant shown-text-over-limit browse/shown_text.cpp \
+  'std::size_t tail = text.size() - kept / 2;' 'std::size_t tail = text.size() - kept;' ""
+mutant address-box-whole-address platform/gtk/simple_controls.cpp \
+  'return text == shown_ ? written_ : text;' 'return text;' '^HostilePage\.TextsOfMegabytes'
+
 # platform/gtk: a change of the colour scheme that overtakes the first answer.
 mutant colour-late-answer platform/gtk/colour_scheme.cpp \
   'if (!state->changeSeen) state->apply(*scheme);' 'state->apply(*scheme);' '^ColourSchemeTest\.'

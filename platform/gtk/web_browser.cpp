@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "lumarest/browse/address_rule.h"
+#include "lumarest/browse/shown_text.h"
 #include "lumarest/gtk/accessible.h"
 #include "lumarest/gtk/startup_marks.h"
 
@@ -216,9 +217,11 @@ void WebBrowserControl::ExecWB(std::int32_t cmdID, std::int32_t cmdexecopt) {
   print_with_dialog();
 }
 
+// A password in the address is the user's secret: the address box, which
+// shows this, is in plain view.
 std::string WebBrowserControl::LocationURL() const {
   const char* uri = webkit_web_view_get_uri(view_);
-  return uri != nullptr ? uri : "";
+  return uri != nullptr ? browse::WithoutPassword(uri) : "";
 }
 
 void WebBrowserControl::raise_status_text(const std::string& text) {
@@ -329,7 +332,8 @@ void WebBrowserControl::OnMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, 
   const char* link = webkit_hit_test_result_context_is_link(hit)
                          ? webkit_hit_test_result_get_link_uri(hit)
                          : nullptr;
-  std::string text = link != nullptr ? link : "";
+  // The status bar is in plain view: a link's password stays out of it.
+  std::string text = link != nullptr ? browse::WithoutPassword(link) : "";
   // Moving within one link, or between two spots that are no link, says
   // nothing new.
   if (text == self->hoveredLink_) return;

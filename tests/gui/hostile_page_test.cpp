@@ -144,6 +144,33 @@ TEST_F(HostilePage, TextsOfMegabytesReachTheWindowCutToWhatItShows) {
   EXPECT_EQ(box.Text(), Address("/huge.htm") + query);
 }
 
+// A link that carries a password: hovered and followed, its address shows
+// in the status bar and the address box with the user name alone.
+TEST_F(HostilePage, APasswordInALinkShowsNowhere) {
+  AddPage(fixture.site(), "/members.htm", "<title>members</title>");
+  const std::string plain = Address("/members.htm");
+  std::string secret = plain;
+  secret.insert(std::string("http://").size(), "reader:hunter2@");
+  AddPage(fixture.site(), "/door.htm",
+          "<p style='margin:40px'><a id='in' href='" + secret + "'>members</a></p>");
+  Load(0, "/door.htm");
+  const auto link = ElementCentre(fixture.view(0), "#in");
+  ASSERT_TRUE(link.has_value());
+  gtk::StatusBarControl& status = fixture.controls().StatusBar1();
+  std::string shown = plain;
+  shown.insert(std::string("http://").size(), "reader@");
+  ASSERT_TRUE(PointerTo(fixture.window(), ViewWidget(0), *link));
+  EXPECT_TRUE(WaitFor([&] { return status.panel_text() == shown; }, 10s)) << status.panel_text();
+
+  ASSERT_TRUE(PointerTo(fixture.window(), ViewWidget(0), *link, /*click=*/true));
+  ASSERT_TRUE(WaitForTitle(fixture.view(0), "members"));
+  gtk::AddressBoxControl& box = fixture.controls().Combo1();
+  ASSERT_TRUE(WaitFor([&] { return box.Text().find("/members.htm") != std::string::npos; }, 10s)) << box.Text();
+  EXPECT_EQ(box.Text().find("hunter2"), std::string::npos) << box.Text();
+  EXPECT_EQ(std::string(box.entry().get_text()).find("hunter2"), std::string::npos);
+  EXPECT_EQ(status.panel_text().find("hunter2"), std::string::npos) << status.panel_text();
+}
+
 // ---------------------------------------------------------------------------
 // An endless script
 

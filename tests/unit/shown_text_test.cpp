@@ -2,6 +2,7 @@
 // can send, cut for each kind of control, always whole UTF-8 characters.
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,27 @@ TEST(ShownText, ALongTextKeepsItsStartAndEndWithinTheLimit) {
 
 TEST(ShownText, ALimitSmallerThanTheEllipsisShowsTheEllipsis) {
   EXPECT_EQ(ShownText("too long for it", 2), "\u2026");
+}
+
+TEST(WithoutPassword, ShowsNoPasswordAndLeavesEveryOtherAddressAlone) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://user:secret@127.0.0.1/film.htm", "http://user@127.0.0.1/film.htm"},
+      {"https://u:p@127.0.0.1:8443", "https://u@127.0.0.1:8443"},
+      {"http://u:p:q@127.0.0.1/", "http://u@127.0.0.1/"},
+      {"http://u:p@x@127.0.0.1/?a=b", "http://u@127.0.0.1/?a=b"},
+      {"http://u:@127.0.0.1/", "http://u@127.0.0.1/"},
+      {"http://:secret@127.0.0.1/", "http://127.0.0.1/"},
+      {"ftp://u:p@127.0.0.1#top", "ftp://u@127.0.0.1#top"},
+      // Nothing to take away: a user alone, an @ or a colon past the host.
+      {"http://user@127.0.0.1/", "http://user@127.0.0.1/"},
+      {"http://127.0.0.1/search?q=u:p@h", "http://127.0.0.1/search?q=u:p@h"},
+      {"http://127.0.0.1/a#u:p@h", "http://127.0.0.1/a#u:p@h"},
+      {"http://127.0.0.1:8469/", "http://127.0.0.1:8469/"},
+      {"mailto:someone@example.org", "mailto:someone@example.org"},
+      {"about:blank", "about:blank"},
+      {"", ""},
+  };
+  for (const auto& [address, shown] : cases) EXPECT_EQ(WithoutPassword(address), shown) << address;
 }
 
 }  // namespace

@@ -29,4 +29,11 @@ inline constexpr std::size_t kFileNameBytes = 255;         // what file systems 
 // ellipsis gives the ellipsis alone).
 std::string ShownText(std::string_view text, std::size_t limit);
 
+// An address as the window shows it: without the password that a link of
+// the form scheme://user:password@host/ carries (the user name stays, as
+// browsers show it; an empty one goes with the password). The password is
+// the user's secret, and the status bar and the address box are in plain
+// view.
+std::string WithoutPassword(std::string_view address);
+
 }  // namespace lumarest::browse
