@@ -73,13 +73,15 @@ Gtk::Label* MakeLabel(const ControlDescription& control) {
 
 }  // namespace
 
-ControlSet::ControlSet(PlacedLayout& form, const std::string& siteBaseAddress, const BrowserEvents& events)
-    : form_(form), siteBaseAddress_(siteBaseAddress), events_(events) {
+ControlSet::ControlSet(PlacedLayout& form, const std::string& siteBaseAddress, const BrowserEvents& events,
+                       const platform::Timings& timings)
+    : form_(form), siteBaseAddress_(siteBaseAddress), events_(events), timings_(timings) {
   // The first view comes before every other control: its web process
   // starts while the rest of the window is built, and the start page loads
   // that much sooner.
   firstView_ = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session",
-                                                               SharedNetworkSession(), "web-context",
+                                                               SharedNetworkSession(timings_.storeBusyWait),
+                                                               "web-context",
                                                                SharedWebContext(), "accessible-role",
                                                                kViewRole, nullptr)));
   StartupMark("first view made");
@@ -230,7 +232,7 @@ void ControlSet::add_browser(const ControlDescription& control) {
   PlacedLayout& page = parent_layout(control);
   auto& browser = browsers_.at(static_cast<std::size_t>(control.index));
   browser = std::make_unique<WebBrowserControl>(page, view, static_cast<std::int16_t>(control.index),
-                                                siteBaseAddress_, events_);
+                                                siteBaseAddress_, events_, timings_);
   if (control.index != 0) browser->set_start_gate(&startGate_);
   Gtk::Widget& widget = browser->widget();
   widget.set_name(WidgetName(control));

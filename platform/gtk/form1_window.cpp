@@ -20,9 +20,6 @@ namespace {
 
 using main_window::Form1Description;
 
-// The longest the hidden tabs' start pages wait for the first frame, in ms.
-constexpr unsigned kLatestStartGate = 1000;
-
 // What a default size must add to the client area's: the header bar, and
 // the frame GTK draws itself where no compositor runs (the window's border
 // and padding; a compositor's shadow lies outside the default size). The
@@ -107,7 +104,7 @@ bool ThemeIsDark() {
   return lightness(text) > lightness(background);
 }
 
-Form1Window::Form1Window(const std::string& siteBaseAddress) {
+Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Timings& timings) {
   StartupMark("window construction begun");
   InstallStyleSheet();
   StartupMark("style sheets installed");
@@ -128,7 +125,7 @@ Form1Window::Form1Window(const std::string& siteBaseAddress) {
         guarded([&] { form1_->WebBrowser1_ProgressChange(index, progress, max); });
       },
   };
-  controls_ = std::make_unique<ControlSet>(client_, siteBaseAddress, events);
+  controls_ = std::make_unique<ControlSet>(client_, siteBaseAddress, events, timings);
   // The stores were checked as the first view was made.
   if (std::optional<StoreNotice> notice = TakeStoreNotice()) tell_user(notice->headline, notice->detail);
   StartupMark("controls built");
@@ -140,11 +137,12 @@ Form1Window::Form1Window(const std::string& siteBaseAddress) {
                    TwipsToPixels(static_cast<float>(design.clientHeight)) + frameHeight);
 
   // The hidden tabs' start pages go once the window is on the screen, or
-  // after a second at the latest: a window that is never drawn (a display
-  // that shows nothing of it) must not keep them from loading.
+  // when the start gate's latest has passed (a second, for the user): a
+  // window that is never drawn (a display that shows nothing of it) must
+  // not keep them from loading.
   AfterFirstFrame(*this, sigc::track_obj([this] { controls_->open_start_gate(); }, *this));
   Glib::signal_timeout().connect_once(sigc::track_obj([this] { controls_->open_start_gate(); }, *this),
-                                      kLatestStartGate);
+                                      static_cast<unsigned>(timings.startGateLatest.count()));
   client_.on_size_changed([this](int, int) { guarded([this] { form1_->Form_Resize(); }); });
   guarded([this] { form1_->Form_Load(); });
   StartupMark("loads requested");

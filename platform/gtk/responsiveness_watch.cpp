@@ -2,18 +2,13 @@
 #include "lumarest/gtk/responsiveness_watch.h"
 
 namespace lumarest::gtk {
-namespace {
-
-constexpr unsigned kAskEveryMs = 2000;
-// How late an answer may be before the user is told.
-constexpr gint64 kPatienceUs = 4 * G_USEC_PER_SEC;
-
-}  // namespace
 
 ResponsivenessWatch::ResponsivenessWatch(WebKitWebView* view, Gtk::Overlay& overlay,
-                                         std::function<bool()> waitingOnUser)
+                                         std::function<bool()> waitingOnUser, const platform::Timings& timings)
     : view_(view),
       waitingOnUser_(std::move(waitingOnUser)),
+      askEvery_(timings.watchdogAskEvery),
+      lateAfterUs_(std::chrono::duration_cast<std::chrono::microseconds>(timings.watchdogLateAfter).count()),
       notice_(overlay, Gtk::Align::CENTER),
       token_(std::make_shared<Token>(Token{this})) {
   g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
@@ -34,7 +29,7 @@ ResponsivenessWatch::~ResponsivenessWatch() {
 
 void ResponsivenessWatch::start() {
   if (timer_.connected()) return;
-  timer_ = Glib::signal_timeout().connect([this] { return tick(); }, kAskEveryMs);
+  timer_ = Glib::signal_timeout().connect([this] { return tick(); }, static_cast<unsigned>(askEvery_.count()));
   tick();
 }
 
@@ -92,7 +87,7 @@ void ResponsivenessWatch::OnResponsive(GObject*, GParamSpec*, gpointer data) {
 }
 
 void ResponsivenessWatch::update() {
-  const bool late = asked_ && !waitingOnUser_() && g_get_monotonic_time() - askedAt_ >= kPatienceUs;
+  const bool late = asked_ && !waitingOnUser_() && g_get_monotonic_time() - askedAt_ >= lateAfterUs_;
   const bool unresponsive = late || engineSaysUnresponsive_;
   if (unresponsive == notice_.shown()) return;
   if (!unresponsive) {

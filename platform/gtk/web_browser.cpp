@@ -12,12 +12,7 @@ namespace lumarest::gtk {
 namespace {
 
 constexpr std::int32_t kProgressMax = 10000;
-// How long after the user's click or key a page's request counts as theirs.
-constexpr gint64 kGestureLifetimeUs = 2 * G_USEC_PER_SEC;
 constexpr const char* kControlKey = "lumarest-browser-control";
-// How long Stop waits for the engine before it ends the load with its web
-// process.
-constexpr guint kStopGraceMs = 2000;
 
 std::string HostOf(const char* uri) {
   GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
@@ -76,12 +71,15 @@ void OpenInDesktopBrowser(GtkWindow* parent, const char* uri) {
 }  // namespace
 
 WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, std::int16_t index,
-                                     std::string siteBaseAddress, BrowserEvents events)
+                                     std::string siteBaseAddress, BrowserEvents events,
+                                     const platform::Timings& timings)
     : PlacedSize(page),
       view_(WEBKIT_WEB_VIEW(g_object_ref_sink(view))),
       index_(index),
       siteBaseAddress_(std::move(siteBaseAddress)),
-      events_(std::move(events)) {
+      events_(std::move(events)),
+      stopGrace_(timings.stopGrace),
+      gestureLifetime_(timings.gestureLifetime) {
   placed(overlay_);
   SetAccessibleRole(overlay_, GTK_ACCESSIBLE_ROLE_GROUP);
   g_object_set_data(G_OBJECT(view_), kControlKey, this);
@@ -112,7 +110,7 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
                        .recentGesture = [this] { return recent_gesture(); },
                        .printWithDialog = [this] { print_with_dialog(); }});
   watch_ = std::make_unique<ResponsivenessWatch>(
-      view_, overlay_, [this] { return printing_ || requests_->waiting_on_user(); });
+      view_, overlay_, [this] { return printing_ || requests_->waiting_on_user(); }, timings);
 
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
@@ -183,7 +181,7 @@ void WebBrowserControl::Stop() {
   // stopped, and Refresh loads it again.
   if (stopCheck_ != 0 || !webkit_web_view_is_loading(view_)) return;
   stoppedLoad_ = loadGeneration_;
-  stopCheck_ = g_timeout_add(kStopGraceMs, OnStopGraceOver, this);
+  stopCheck_ = g_timeout_add(static_cast<guint>(stopGrace_.count()), OnStopGraceOver, this);
 }
 
 gboolean WebBrowserControl::OnStopGraceOver(gpointer data) {
@@ -238,7 +236,8 @@ bool WebBrowserControl::tab_shown() const {
 }
 
 bool WebBrowserControl::recent_gesture() const {
-  return gestures_ != 0 && g_get_monotonic_time() - lastGestureAt_ < kGestureLifetimeUs;
+  const auto lifetime = std::chrono::duration_cast<std::chrono::microseconds>(gestureLifetime_);
+  return gestures_ != 0 && g_get_monotonic_time() - lastGestureAt_ < lifetime.count();
 }
 
 void WebBrowserControl::watch_user_input() {

@@ -106,8 +106,8 @@ void OnDownloadStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer
   g_signal_connect(download, "failed", G_CALLBACK(OnFailed), nullptr);
 }
 
-WebKitNetworkSession* CreateSession() {
-  WebKitNetworkSession* session = NewCheckedNetworkSession();
+WebKitNetworkSession* CreateSession(std::chrono::milliseconds storeBusyWait) {
+  WebKitNetworkSession* session = NewCheckedNetworkSession(storeBusyWait);
   webkit_network_session_set_tls_errors_policy(session, WEBKIT_TLS_ERRORS_POLICY_FAIL);
   g_signal_connect(session, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
   return session;
@@ -115,8 +115,8 @@ WebKitNetworkSession* CreateSession() {
 
 }  // namespace
 
-WebKitNetworkSession* SharedNetworkSession() {
-  static WebKitNetworkSession* session = CreateSession();
+WebKitNetworkSession* SharedNetworkSession(std::chrono::milliseconds storeBusyWait) {
+  static WebKitNetworkSession* session = CreateSession(storeBusyWait);
   return session;
 }
 

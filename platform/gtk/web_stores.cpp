@@ -125,8 +125,8 @@ StoreNotice MovedAsideNotice(const std::string& reason, const std::string& moved
 
 // Checks the cookie file and moves a damaged one aside. Returns what keeps
 // the cookies from the disk, as a notice, or nothing when they can go there.
-std::optional<StoreNotice> PrepareCookieFile(const std::string& file) {
-  const stores::CookieFileCheck check = stores::CheckCookieFile(file);
+std::optional<StoreNotice> PrepareCookieFile(const std::string& file, std::chrono::milliseconds busyWait) {
+  const stores::CookieFileCheck check = stores::CheckCookieFile(file, busyWait);
   if (check.state == stores::CookieFileState::Damaged) {
     std::error_code error;
     const std::filesystem::path moved = stores::MoveAside(file, Today(), error);
@@ -166,7 +166,7 @@ void SetAsideUnusableBaseFolders() {
   }
 }
 
-WebKitNetworkSession* NewCheckedNetworkSession() {
+WebKitNetworkSession* NewCheckedNetworkSession(std::chrono::milliseconds storeBusyWait) {
   WebKitMemoryPressureSettings* network = webkit_memory_pressure_settings_new();
   ApplyLimits(network, Limits().networkProcessMegabytes, Limits());
   webkit_network_session_set_memory_pressure_settings(network);
@@ -181,7 +181,7 @@ WebKitNetworkSession* NewCheckedNetworkSession() {
     if (const auto why = MakePrivateFolder(folder)) inMemory = InMemoryNotice(folder, *why);
   }
   const std::string cookies = data + "/" + kCookieFile;
-  if (!inMemory) inMemory = PrepareCookieFile(cookies);
+  if (!inMemory) inMemory = PrepareCookieFile(cookies, storeBusyWait);
   if (inMemory) {
     // No folder of the session's own: the engine's sandbox would otherwise
     // be asked to bind folders that are not there, and end the program.

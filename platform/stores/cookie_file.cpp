@@ -109,7 +109,7 @@ CookieFileCheck CheckTable(sqlite3* db) {
 
 }  // namespace
 
-CookieFileCheck CheckCookieFile(const fs::path& file) {
+CookieFileCheck CheckCookieFile(const fs::path& file, std::chrono::milliseconds busyWait) {
   std::error_code error;
   const fs::file_status status = fs::symlink_status(file, error);
   if (status.type() == fs::file_type::not_found) return {CookieFileState::Absent, {}};
@@ -126,7 +126,7 @@ CookieFileCheck CheckCookieFile(const fs::path& file) {
   Database db(raw);
   if (opened != SQLITE_OK) return Failure(opened);
   // Another program holding the file a moment is no damage.
-  sqlite3_busy_timeout(db.get(), 2000);
+  sqlite3_busy_timeout(db.get(), static_cast<int>(busyWait.count()));
   CookieFileCheck integrity = CheckIntegrity(db.get());
   if (integrity.state != CookieFileState::Sound) return integrity;
   return CheckTable(db.get());

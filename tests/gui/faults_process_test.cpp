@@ -2,6 +2,7 @@
 // window goes on, and Refresh brings each view's page back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -75,11 +76,15 @@ std::map<pid_t, ProcessEntry> OurWebProcesses() {
 
 // The web process that runs the page of view. Processes of windows closed
 // earlier may still be about, kept for reuse, so it is found by its work:
-// it is the one whose processor time grows while a script in the page
-// keeps it busy for half a second. On a loaded machine the process may get
-// too little of the processor in one such spell to stand out, so it is
-// asked a few times. Nothing when no process stood out.
+// it is the one whose processor time grows, while a script in the page
+// keeps it busy for half a second, by several times as much as any other
+// web process's. How much of the processor it gets in that spell is the
+// machine's load, so no amount is asked of it beyond a few clock ticks; the
+// others are idle. Should none stand out, it is asked again a few times.
+// Nothing when no process stood out.
 std::optional<pid_t> WebProcessOf(WebKitWebView* view) {
+  constexpr long kFewestTicks = 3;
+  constexpr long kTimesTheOthers = 4;
   for (int attempt = 0; attempt < 5; ++attempt) {
     const std::map<pid_t, ProcessEntry> before = OurWebProcesses();
     const std::optional<std::string> ran = RunScript(
@@ -87,17 +92,20 @@ std::optional<pid_t> WebProcessOf(WebKitWebView* view) {
     if (ran != std::optional<std::string>("busy")) return std::nullopt;
     const std::map<pid_t, ProcessEntry> after = OurWebProcesses();
     std::optional<pid_t> busiest;
-    long most = sysconf(_SC_CLK_TCK) / 5;  // at least 0.2 s of the 0.5 s
+    long most = 0, others = 0;
     for (const auto& [pid, process] : after) {
       const auto earlier = before.find(pid);
       if (earlier == before.end()) continue;
       const long used = process.cpuTicks - earlier->second.cpuTicks;
-      if (used >= most) {
+      if (used > most) {
+        others = std::max(others, most);
         most = used;
         busiest = pid;
+      } else {
+        others = std::max(others, used);
       }
     }
-    if (busiest) return busiest;
+    if (busiest && most >= kFewestTicks && most >= kTimesTheOthers * others) return busiest;
   }
   return std::nullopt;
 }

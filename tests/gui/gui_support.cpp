@@ -212,13 +212,26 @@ std::string ClosedPortAddress() {
   return "http://127.0.0.1:" + std::to_string(port);
 }
 
-WindowFixture::WindowFixture(bool siteUp) : site_(std::make_unique<site::SiteServer>(0)) {
+platform::Timings TestTimings() {
+  platform::Timings timings;
+  // The hidden tabs' start pages wait for the first frame, which comes late
+  // on a busy machine; no test here asks that they be held that long (the
+  // start-order test makes its window with the user's values).
+  timings.startGateLatest = 200ms;
+  // No test's cookie file is held by another program.
+  timings.storeBusyWait = 200ms;
+  return timings;
+}
+
+WindowFixture::WindowFixture(bool siteUp, const platform::Timings& timings)
+    : site_(std::make_unique<site::SiteServer>(0)) {
   base_ = siteUp ? site_->base_address() : ClosedPortAddress();
-  window_ = new gtk::Form1Window(base_);
+  window_ = new gtk::Form1Window(base_, timings);
   Show();
 }
 
-WindowFixture::WindowFixture(const std::string& base) : base_(base), window_(new gtk::Form1Window(base)) {}
+WindowFixture::WindowFixture(const std::string& base, const platform::Timings& timings)
+    : base_(base), window_(new gtk::Form1Window(base, timings)) {}
 
 bool WindowFixture::Show() {
   window_->present();

@@ -17,6 +17,7 @@
 #include <webkit/webkit.h>
 
 #include "lumarest/gtk/form1_window.h"
+#include "lumarest/platform/timings.h"
 #include "site_server.h"
 
 namespace lumarest::testing {
@@ -30,17 +31,26 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 // Runs the main loop until nothing is pending (bounded).
 void Settle();
 
+// The program's waits in the GUI tests' windows: the user's, but shorter
+// where a longer wait would only cost a test time. Stop's grace, the
+// responsiveness watch's waits and a gesture's lifetime stay the user's:
+// shorter, they would end a slow page's process, say a slow page is not
+// responding, or refuse what a click asked for, on a busy machine; the tests
+// about them choose values of their own.
+platform::Timings TestTimings();
+
 // The start pages of the three visible views, in tab order.
 inline const char* const kStartPaths[] = {"/", "/om.htm", "/tv.htm"};
 
 // A window over a fresh loopback site (or over a closed port, when siteUp
-// is false), shown at once; its start pages load as the main loop runs.
+// is false), shown at once; its start pages load as the main loop runs. It
+// waits as timings say.
 class WindowFixture {
  public:
-  explicit WindowFixture(bool siteUp = true);
+  explicit WindowFixture(bool siteUp = true, const platform::Timings& timings = TestTimings());
   // A window over the site at base, which the fixture does not serve, not
   // yet shown: a test can watch the views before the main loop runs.
-  explicit WindowFixture(const std::string& base);
+  explicit WindowFixture(const std::string& base, const platform::Timings& timings = TestTimings());
   ~WindowFixture();
   WindowFixture(const WindowFixture&) = delete;
   WindowFixture& operator=(const WindowFixture&) = delete;
@@ -176,6 +186,7 @@ std::vector<std::string> HandedToDefaultBrowser(const std::filesystem::path& log
 // outside the window, before the window appears (real X input).
 class StartedWindowTest : public ::testing::Test {
  protected:
+  explicit StartedWindowTest(const platform::Timings& timings = TestTimings()) : fixture(true, timings) {}
   void SetUp() override;
   std::string Address(const std::string& path) { return fixture.site().base_address() + path; }
 

@@ -38,6 +38,7 @@ int PrintDialogs() {
 
 class HostilePage : public StartedWindowTest {
  protected:
+  explicit HostilePage(const platform::Timings& timings = TestTimings()) : StartedWindowTest(timings) {}
   gtk::WebBrowserControl& browser(int index) { return fixture.controls().browser(index); }
   void Load(int index, const std::string& path) {
     webkit_web_view_load_uri(fixture.view(index), Address(path).c_str());
@@ -174,12 +175,33 @@ TEST_F(HostilePage, APasswordInALinkShowsNowhere) {
 // ---------------------------------------------------------------------------
 // An endless script
 
-TEST_F(HostilePage, AnEndlessScriptGetsANoticeAndStoppingItLeavesTheOtherTabs) {
+// The responsiveness watch asks every quarter of a second, and an answer
+// two seconds late brings the notice.
+platform::Timings QuickWatch() {
+  platform::Timings timings = TestTimings();
+  timings.watchdogAskEvery = 250ms;
+  timings.watchdogLateAfter = 2s;
+  return timings;
+}
+
+class HostilePageQuickWatch : public HostilePage {
+ protected:
+  HostilePageQuickWatch() : HostilePage(QuickWatch()) {}
+};
+
+// The notice comes once a question has gone unanswered for the watch's
+// wait, and no sooner: the page spins only after it has loaded, and its
+// process answered every question asked before.
+TEST_F(HostilePageQuickWatch, AnEndlessScriptGetsANoticeAndStoppingItLeavesTheOtherTabs) {
   AddPage(fixture.site(), "/spin.htm", "<script>setTimeout(() => { for (;;) {} }, 300);</script>");
+  const gint64 begun = g_get_monotonic_time();
   fixture.SelectPage(2);
   Load(2, "/spin.htm");
   gtk::PagePanel& notice = browser(2).responsiveness_watch().notice();
   ASSERT_TRUE(WaitFor([&] { return notice.shown(); }, 30s));
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::microseconds(g_get_monotonic_time() - begun));
+  EXPECT_GE(waited.count(), QuickWatch().watchdogLateAfter.count()) << "the notice came too soon";
   // The other tabs have processes of their own: they go on.
   EXPECT_TRUE(Responsive());
   ExpectViewsAnswer({0, 1});

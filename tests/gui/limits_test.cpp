@@ -12,14 +12,37 @@
 namespace lumarest::testing {
 namespace {
 
+// The waits of the window in these tests. Stop's grace is short: the tests
+// about Stop bound what follows it by the grace, not by the machine's pace.
+platform::Timings StopTimings() {
+  platform::Timings timings = TestTimings();
+  timings.stopGrace = 500ms;
+  return timings;
+}
+
+// What the end of a web process and of its load may take on a busy machine,
+// once Stop's grace is over.
+constexpr std::chrono::milliseconds kEndingSlack = 10s;
+
 // A chunked text/html response that never finishes on its own accord: one
 // chunk after another, as fast as the client takes them, until the limit.
 struct EndlessResponse {
   std::size_t limit = 0;
   std::size_t sent = 0;
-  bool ended = false;  // the connection closed or the response finished
+  bool ended = false;     // the connection closed or the response finished
+  bool complete = false;  // the server sent it all: nobody let go of it
+  gint64 endedAt = 0;     // when it ended, on the monotonic clock
   SoupServerMessage* message = nullptr;
+  void end() {
+    if (ended) return;
+    ended = true;
+    endedAt = g_get_monotonic_time();
+  }
 };
+
+std::chrono::milliseconds Since(gint64 start, gint64 end) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::microseconds(end - start));
+}
 
 void AddEndlessPage(site::SiteServer& site, const char* path, EndlessResponse& endless) {
   soup_server_add_handler(
@@ -40,6 +63,7 @@ void AddEndlessPage(site::SiteServer& site, const char* path, EndlessResponse& e
           auto* state = static_cast<EndlessResponse*>(data);
           SoupMessageBody* body = soup_server_message_get_response_body(message);
           if (state->sent >= state->limit) {
+            state->complete = true;
             soup_message_body_complete(body);
             return;
           }
@@ -47,8 +71,8 @@ void AddEndlessPage(site::SiteServer& site, const char* path, EndlessResponse& e
           state->sent += chunk.size();
         };
         g_signal_connect(msg, "wrote-chunk", G_CALLBACK(more), state);
-        g_signal_connect_swapped(msg, "finished", G_CALLBACK(+[](EndlessResponse* s) { s->ended = true; }), state);
-        g_signal_connect_swapped(msg, "disconnected", G_CALLBACK(+[](EndlessResponse* s) { s->ended = true; }), state);
+        g_signal_connect_swapped(msg, "finished", G_CALLBACK(+[](EndlessResponse* s) { s->end(); }), state);
+        g_signal_connect_swapped(msg, "disconnected", G_CALLBACK(+[](EndlessResponse* s) { s->end(); }), state);
         soup_message_body_append(soup_server_message_get_response_body(msg), SOUP_MEMORY_STATIC, "<title>endless</title>",
                                  22);
         more(msg, state);
@@ -104,32 +128,49 @@ void PrintTo(const EndlessCase& c, std::ostream* out) { *out << c.name; }
 
 class EndlessLoad : public ::testing::TestWithParam<EndlessCase> {};
 
-// Stop ends a response without end: the load is over within a few seconds,
-// a streaming server is let go of soon after, and the window
-// answers. The tabs whose pages shared the busy web process may have lost
-// them with it: each either still shows its page, or says it has stopped
-// and Refresh brings the page back.
+// Stop ends a response without end: the load is over, and a streaming
+// server is let go of, within Stop's grace and the time a web process takes
+// to end; a web process Stop ends was given the whole grace first; the
+// window answers. The tabs whose pages shared the busy web process may have
+// lost them with it: each either still shows its page, or says it has
+// stopped and Refresh brings the page back.
 TEST_P(EndlessLoad, StopEndsItAndEveryTabCanBeUsedAgain) {
-  WindowFixture fixture;
+  const platform::Timings timings = StopTimings();
+  WindowFixture fixture(true, timings);
   ASSERT_TRUE(fixture.WaitUntilIdle());
   EndlessResponse endless;
   endless.limit = std::size_t{2} * 1024 * 1024 * 1024;
   GetParam().serve(fixture.site(), "/endless.htm", endless);
+  gint64 endedByStopAt = 0;
+  const gulong handler = g_signal_connect_swapped(
+      fixture.view(0), "web-process-terminated",
+      G_CALLBACK(+[](gint64* at, WebKitWebProcessTerminationReason why) {
+        if (why == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) *at = g_get_monotonic_time();
+      }),
+      &endedByStopAt);
   webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/endless.htm").c_str());
   ASSERT_TRUE(WaitFor([&] { return endless.sent > (GetParam().streams ? 16u * 1024 * 1024 : 0u); }, 30s));
   // Well into the response: the engine is busy with it.
   ASSERT_TRUE(WaitFor([&] { return webkit_web_view_get_estimated_load_progress(fixture.view(0)) >= 0.5; }, 30s));
 
   fixture.Click("Command17");
-  const std::size_t sentAtStop = endless.sent;
-  EXPECT_TRUE(WaitFor([&] { return !webkit_web_view_is_loading(fixture.view(0)); }, 10s)) << "Stop did not end the load";
+  const gint64 stoppedAt = g_get_monotonic_time();
+  // How much the server sends meanwhile is the loopback's pace; how soon
+  // the load ends is the program's.
+  const std::chrono::milliseconds bound = timings.stopGrace + kEndingSlack;
+  EXPECT_TRUE(WaitFor([&] { return !webkit_web_view_is_loading(fixture.view(0)); }, bound))
+      << "Stop did not end the load";
   if (GetParam().streams) {
-    EXPECT_TRUE(WaitFor([&] { return endless.ended; }, 10s)) << "still streaming after Stop";
-    // How far the server got before Stop is the engine's pace; what
-    // follows it is the program's: a few seconds' worth at most.
-    ASSERT_LT(sentAtStop, endless.limit) << "the response ended by itself before Stop";
-    EXPECT_LT(endless.sent - sentAtStop, 256u * 1024 * 1024) << sentAtStop << " bytes sent when Stop was pressed";
+    EXPECT_TRUE(WaitFor([&] { return endless.ended; }, bound + 30s)) << "still streaming after Stop";
+    EXPECT_FALSE(endless.complete) << "the response ended by itself: nobody let go of it";
+    EXPECT_LE(Since(stoppedAt, endless.endedAt).count(), bound.count())
+        << "the connection closed that many ms after Stop, " << endless.sent << " bytes sent";
   }
+  if (endedByStopAt != 0) {
+    EXPECT_GE(Since(stoppedAt, endedByStopAt).count(), timings.stopGrace.count())
+        << "the web process was ended before Stop's grace was over";
+  }
+  g_signal_handler_disconnect(fixture.view(0), handler);
   EXPECT_TRUE(Responsive());
 
   for (int i = 1; i < 3; ++i) {
@@ -158,17 +199,19 @@ INSTANTIATE_TEST_SUITE_P(Limits, EndlessLoad,
 // too busy to have started it, is a load of its own: the page comes back,
 // and the process that is to show it is not ended for the stopped load.
 TEST(Limits, RefreshRightAfterStopLoadsThePageAgainThoughItsProcessWasBusy) {
-  WindowFixture fixture;
+  const platform::Timings timings = StopTimings();
+  WindowFixture fixture(true, timings);
   ASSERT_TRUE(fixture.WaitForStartPages());
   // On its first load the page says it has begun (a request the server
-  // counts) and then keeps its process busy for longer than Stop's grace;
+  // counts) and then keeps its process busy for five times Stop's grace;
   // on the next it is done at once.
+  const std::string busy = std::to_string(5 * timings.stopGrace.count());
   AddPage(fixture.site(), "/begun", "");
   AddPage(fixture.site(), "/busy.htm",
           "<script>if (sessionStorage.getItem('seen')) { document.title = 'again'; } else {"
           " sessionStorage.setItem('seen', '1'); const begun = new XMLHttpRequest();"
           " begun.open('GET', '/begun', false); begun.send();"
-          " const end = Date.now() + 5000; while (Date.now() < end) {} }</script><p>the rest");
+          " const end = Date.now() + " + busy + "; while (Date.now() < end) {} }</script><p>the rest");
   int terminated = 0;
   const gulong handler = g_signal_connect_swapped(fixture.view(0), "web-process-terminated",
                                                   G_CALLBACK(+[](int* count) { ++*count; }), &terminated);

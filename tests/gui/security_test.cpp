@@ -114,7 +114,9 @@ GtkWindow* FindToplevel(GType type) {
 
 TEST(Security, DownloadsAreSavedWhereTheUserSaysOrNotAtAll) {
   WindowFixture fixture;
-  ASSERT_TRUE(fixture.WaitForPage(0, "/"));
+  // Every view's status text reaches the status bar: a start page that
+  // finished after the download would put its "Done" over the download's.
+  ASSERT_TRUE(fixture.WaitForStartPages());
   const fs::path dir = fs::temp_directory_path() / ("lumarest-dl-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const std::string download = fixture.site().base_address() + "/download/schedule.txt";

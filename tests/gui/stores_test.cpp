@@ -100,9 +100,10 @@ class StoresChild : public ::testing::Test {
     std::map<std::string, std::string> report;
     // A cookie of an earlier start is sent before this start set any.
     report["sent-before-login"] = CookieSent(fixture);
-    // The notice comes once the window is on the screen; by the time a page
-    // has loaded after that, it is there or it never comes.
-    WaitFor([] { return !MessageDialogs().empty(); }, 2s);
+    // The notice comes once the window is on the screen, from the main loop's
+    // next idle moment; by the time a page has loaded after that, it is
+    // there or it never comes.
+    Settle();
     const std::vector<GtkMessageDialog*> dialogs = MessageDialogs();
     report["notices"] = std::to_string(dialogs.size());
     if (!dialogs.empty()) {

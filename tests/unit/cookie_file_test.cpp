@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@ namespace lumarest::stores {
 namespace {
 
 namespace fs = std::filesystem;
+
+// No file here is held by another program: the check need not wait.
+constexpr std::chrono::milliseconds kNoWait{0};
 
 constexpr const char* kEngineTable =
     "CREATE TABLE moz_cookies (id INTEGER PRIMARY KEY, name TEXT, value TEXT, host TEXT, path TEXT, "
@@ -141,7 +145,7 @@ TEST_F(CookieFileTest, OnlyFilesTheEngineCannotReadAreDamaged) {
     fs::remove_all(file_);
     c.make(*this);
     const std::string before = fs::is_regular_file(file_) ? Read(file_) : "";
-    const CookieFileCheck check = CheckCookieFile(file_);
+    const CookieFileCheck check = CheckCookieFile(file_, kNoWait);
     EXPECT_EQ(check.state, c.state) << check.reason;
     EXPECT_EQ(check.state == S::Damaged || check.state == S::Undecided, !check.reason.empty());
     // Looking changes nothing.
@@ -151,16 +155,36 @@ TEST_F(CookieFileTest, OnlyFilesTheEngineCannotReadAreDamaged) {
   }
 }
 
-// A file another program holds locked is not damaged: it stays.
+// A file another program holds locked for longer than the check waits is
+// not damaged: it stays.
 TEST_F(CookieFileTest, AFileLockedByAnotherProgramIsLeftAlone) {
   Sql(std::string(kEngineTable) + ";" + kEngineRow);
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &holder), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  const CookieFileCheck check = CheckCookieFile(file_);
+  const CookieFileCheck check = CheckCookieFile(file_, std::chrono::milliseconds(100));
   sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(holder);
   EXPECT_EQ(check.state, CookieFileState::Undecided) << check.reason;
+}
+
+// A file another program holds only a moment, well within the check's
+// wait, is looked at once it is let go.
+TEST_F(CookieFileTest, AFileLockedAMomentIsCheckedOnceItIsLetGo) {
+  Sql(std::string(kEngineTable) + ";" + kEngineRow);
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  // The other program: it lets go of the file a moment after the check
+  // has begun to wait for it.
+  std::thread other([holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  const CookieFileCheck check = CheckCookieFile(file_, std::chrono::seconds(60));
+  other.join();
+  sqlite3_close(holder);
+  EXPECT_EQ(check.state, CookieFileState::Sound) << check.reason;
 }
 
 // The file and its journal move together to a dated name that is not yet

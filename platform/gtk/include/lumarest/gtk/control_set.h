@@ -4,7 +4,7 @@
 // layout, a page of SSTab1, or a frame), at its rectangle and with its
 // texts, tool tip, colours and tab order. The set owns the ports the
 // handlers reach the controls through, and finds any control by name and
-// element index.
+// element index. Its browsers wait as the window's timings say.
 #pragma once
 
 #include <array>
@@ -23,12 +23,14 @@
 #include "lumarest/gtk/web_browser.h"
 #include "lumarest/main_window/description.h"
 #include "lumarest/platform/ports.h"
+#include "lumarest/platform/timings.h"
 
 namespace lumarest::gtk {
 
 class ControlSet : public platform::BrowserArray {
  public:
-  ControlSet(PlacedLayout& form, const std::string& siteBaseAddress, const BrowserEvents& events);
+  ControlSet(PlacedLayout& form, const std::string& siteBaseAddress, const BrowserEvents& events,
+             const platform::Timings& timings);
   ~ControlSet() override;
 
   Gtk::Widget& widget(std::string_view name, int index = main_window::kNoIndex) const;
@@ -58,6 +60,7 @@ class ControlSet : public platform::BrowserArray {
   PlacedLayout& form_;
   std::string siteBaseAddress_;
   BrowserEvents events_;
+  platform::Timings timings_;
   std::map<Key, Gtk::Widget*> widgets_;
   std::map<std::string, PlacedLayout*, std::less<>> frames_;
   std::unique_ptr<TabControlWidget> tabs_;

@@ -15,6 +15,9 @@
 //
 // The window follows the desktop's light or dark style (colour_scheme.h);
 // its own colours stay readable in either (control_set.h).
+//
+// Every fixed wait of the program's own comes from the Timings the window
+// is made with (platform/timings.h), the user's unless a test chooses.
 #pragma once
 
 #include <memory>
@@ -28,12 +31,13 @@
 #include "lumarest/gtk/simple_controls.h"
 #include "lumarest/main_window/form1.h"
 #include "lumarest/platform/ports.h"
+#include "lumarest/platform/timings.h"
 
 namespace lumarest::gtk {
 
 class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
  public:
-  explicit Form1Window(const std::string& siteBaseAddress);
+  explicit Form1Window(const std::string& siteBaseAddress, const platform::Timings& timings = {});
   ~Form1Window() override;
 
   float Width() const override;

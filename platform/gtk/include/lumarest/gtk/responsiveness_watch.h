@@ -4,8 +4,9 @@
 // A page can keep its web process busy for ever (an endless loop). The
 // engine reports such a process as unresponsive only after the program has
 // sent it something that went unanswered, so while the tab is shown the
-// watch sends a question of its own every two seconds (whether Copy could
-// run, which the page's main thread answers and the page cannot see).
+// watch sends a question of its own every so often (whether Copy could
+// run, which the page's main thread answers and the page cannot see; by
+// default every two seconds, see platform/timings.h).
 // When an answer is late by a few seconds, or the engine reports the
 // process unresponsive, a notice over the view says so and offers to stop
 // the page; stopping ends the page's web process, and the view then shows
@@ -16,6 +17,7 @@
 // its process is blocked on purpose, and the watch waits too.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -23,13 +25,17 @@
 #include <webkit/webkit.h>
 
 #include "lumarest/gtk/page_panel.h"
+#include "lumarest/platform/timings.h"
 
 namespace lumarest::gtk {
 
 class ResponsivenessWatch {
  public:
   // waitingOnUser tells when the page's process is blocked on the user.
-  ResponsivenessWatch(WebKitWebView* view, Gtk::Overlay& overlay, std::function<bool()> waitingOnUser);
+  // Of timings the watch takes how often it asks and how late an answer
+  // may be.
+  ResponsivenessWatch(WebKitWebView* view, Gtk::Overlay& overlay, std::function<bool()> waitingOnUser,
+                      const platform::Timings& timings);
   ~ResponsivenessWatch();
   ResponsivenessWatch(const ResponsivenessWatch&) = delete;
   ResponsivenessWatch& operator=(const ResponsivenessWatch&) = delete;
@@ -52,6 +58,8 @@ class ResponsivenessWatch {
 
   WebKitWebView* view_;
   std::function<bool()> waitingOnUser_;
+  std::chrono::milliseconds askEvery_;
+  gint64 lateAfterUs_;
   PagePanel notice_;
   std::shared_ptr<Token> token_;
   sigc::connection timer_;

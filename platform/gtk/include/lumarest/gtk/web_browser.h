@@ -17,6 +17,7 @@
 // the user's default browser at most once per click or key of the user's.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "lumarest/browse/user_presses.h"
 #include "lumarest/gtk/start_gate.h"
 #include "lumarest/platform/ports.h"
+#include "lumarest/platform/timings.h"
 
 namespace lumarest::gtk {
 
@@ -44,9 +46,10 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
  public:
   // Takes a reference to view. siteBaseAddress decides which new-window
   // requests stay in this view (the site's own pages) and which go to the
-  // user's default browser.
+  // user's default browser. Of timings the control keeps Stop's grace, the
+  // lifetime of the user's gestures and its responsiveness watch's waits.
   WebBrowserControl(PlacedLayout& page, WebKitWebView* view, std::int16_t index,
-                    std::string siteBaseAddress, BrowserEvents events);
+                    std::string siteBaseAddress, BrowserEvents events, const platform::Timings& timings);
   ~WebBrowserControl() override;
   WebBrowserControl(const WebBrowserControl&) = delete;
   WebBrowserControl& operator=(const WebBrowserControl&) = delete;
@@ -114,6 +117,9 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   StartGate* startGate_ = nullptr;
   std::string siteBaseAddress_;
   BrowserEvents events_;
+  // The window's waits (platform/timings.h) that the control keeps.
+  std::chrono::milliseconds stopGrace_;
+  std::chrono::milliseconds gestureLifetime_;
   std::string hoveredLink_;
   // The navigation under way turned into a download: its end is reported
   // by the download, not as a page that is "Done".
@@ -145,6 +151,10 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
 
 // The network session all views share: cookies and cache in WebKit's own
 // store under the XDG data and cache directories, TLS errors never ignored.
-WebKitNetworkSession* SharedNetworkSession();
+// The first call makes it, and its check of the cookie file waits up to
+// storeBusyWait for another program that holds the file; later calls
+// return it as it is.
+WebKitNetworkSession* SharedNetworkSession(
+    std::chrono::milliseconds storeBusyWait = platform::Timings{}.storeBusyWait);
 
 }  // namespace lumarest::gtk

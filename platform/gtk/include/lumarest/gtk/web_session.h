@@ -14,6 +14,7 @@
 // program when one of those names a file: see SetAsideUnusableBaseFolders.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -43,8 +44,9 @@ std::optional<StoreNotice> TakeStoreNotice();
 
 // A network session on stores that were checked first: on disk where the
 // folders and the cookie file can be used, in memory where they cannot. The
-// network process's memory limits are set before it.
-WebKitNetworkSession* NewCheckedNetworkSession();
+// check waits up to storeBusyWait for another program that holds the cookie
+// file. The network process's memory limits are set before it.
+WebKitNetworkSession* NewCheckedNetworkSession(std::chrono::milliseconds storeBusyWait);
 
 // The web context of every view: the web processes' memory limits
 // (lumarest/stores/memory_limits.h) from the machine's memory.

@@ -12,9 +12,11 @@
 //
 // The check is conservative: a file the engine wrote, with the rows it
 // wrote, is always sound. What the check cannot decide (the file is locked
-// by another program, or cannot be opened) leaves the file where it is.
+// by another program for longer than the check waits, or cannot be opened)
+// leaves the file where it is.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -36,7 +38,9 @@ struct CookieFileCheck {
   std::string reason;
 };
 
-CookieFileCheck CheckCookieFile(const std::filesystem::path& file);
+// busyWait is how long the check waits for another program that holds the
+// file locked.
+CookieFileCheck CheckCookieFile(const std::filesystem::path& file, std::chrono::milliseconds busyWait);
 
 // Renames file, and the journal files SQLite keeps beside it, to
 // "<name>.damaged-<date>" (with "-2", "-3", ... when that name is taken), so
