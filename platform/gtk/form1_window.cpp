@@ -131,6 +131,7 @@ Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Tim
   StartupMark("controls built");
   form1_ = std::make_unique<main_window::Form1>(form_ports(), siteBaseAddress);
   connect_handlers();
+  install_window_keys();
 
   const auto [frameWidth, frameHeight] = DecorationSize(*this, header_);
   set_default_size(TwipsToPixels(static_cast<float>(design.clientWidth)) + frameWidth,
@@ -207,6 +208,31 @@ void Form1Window::connect_handlers() {
       },
       false);
   c.Combo1().entry().add_controller(keys);
+}
+
+// The keys every browser window has, whatever has the focus, a page's own
+// text field included (browsers keep these keys from pages too): Ctrl+L,
+// F6 and Alt+D put the focus in the address box with its text selected;
+// Ctrl+W and Ctrl+Q close the window, and so end the program. Taken in the
+// capture phase, before the focused widget or the page sees them.
+void Form1Window::install_window_keys() {
+  auto controller = Gtk::ShortcutController::create();
+  controller->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  const auto add = [&](const char* trigger, std::function<void()> action) {
+    controller->add_shortcut(Gtk::Shortcut::create(
+        Gtk::ShortcutTrigger::parse_string(trigger),
+        Gtk::CallbackAction::create([action](Gtk::Widget&, const Glib::VariantBase&) {
+          action();
+          return true;
+        })));
+  };
+  add("<Control>l|F6|<Alt>d", [this] {
+    Gtk::Entry& entry = controls_->Combo1().entry();
+    entry.grab_focus();
+    entry.select_region(0, -1);
+  });
+  add("<Control>w|<Control>q", [this] { close(); });
+  add_controller(controller);
 }
 
 template <typename Handler>

@@ -240,6 +240,39 @@ TEST_F(Browsing, EnterAndGoLoadTheBoxTextInTheActiveViewOnly) {
   EXPECT_EQ(window.last_error(), "");
 }
 
+// The keys a browser user has in their fingers, with the focus in the page
+// and in a text field of the page: Ctrl+L, F6 and Alt+D go to the address
+// box with its whole text selected, ready to be typed over.
+TEST_F(Browsing, CtrlLF6AndAltDPutTheFocusInTheAddressBoxWithItsTextSelected) {
+  AddPage(fixture.site(), "/field.htm", "<input id='f' style='margin:40px' value='typed in the page'>");
+  webkit_web_view_load_uri(fixture.view(0), Address("/field.htm").c_str());
+  ASSERT_TRUE(fixture.WaitForPage(0, "/field.htm"));
+  gtk::Form1Window& window = fixture.window();
+  Gtk::Entry& entry = fixture.controls().Combo1().entry();
+  Gtk::Widget& view = *Glib::wrap(GTK_WIDGET(fixture.view(0)));
+  const auto boxHasFocusAndAllSelected = [&] {
+    int start = 0, end = 0;
+    Gtk::Widget* focus = window.get_focus();
+    const bool inBox = focus != nullptr && (focus == &entry || focus->is_ancestor(entry));
+    return inBox && entry.get_selection_bounds(start, end) && start == 0 &&
+           end == static_cast<int>(entry.get_text().size()) && end > 0;
+  };
+  for (const char* key : {"ctrl+l", "F6", "alt+d"}) {
+    for (const bool inField : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << key << (inField ? " in a text field" : " in the page"));
+      ASSERT_TRUE(KeyboardFocusOn(window, view));
+      const char* focus = inField ? "document.getElementById('f').focus(); 'f'" : "document.activeElement.blur(); 'f'";
+      ASSERT_EQ(RunScript(fixture.view(0), focus), std::optional<std::string>("f"));
+      ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", key}));
+      EXPECT_TRUE(WaitFor(boxHasFocusAndAllSelected, 10s));
+      // The page's field kept what it held: the key was not the page's.
+      EXPECT_EQ(RunScript(fixture.view(0), "document.getElementById('f').value"),
+                std::optional<std::string>("typed in the page"));
+    }
+  }
+  EXPECT_EQ(fixture.uri(0), Address("/field.htm"));
+}
+
 // ---------------------------------------------------------------------------
 // Browser events
 

@@ -62,6 +62,7 @@ class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
   void tell_user(const std::string& headline, const std::string& detail);
   void show_message(const std::string& headline, const std::string& detail, Gtk::MessageType type);
   void connect_handlers();
+  void install_window_keys();
 
   // Made first: it starts connecting to the session bus before the rest of
   // the window is built, and asks the desktop as soon as the main loop runs.
