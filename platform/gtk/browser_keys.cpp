@@ -42,7 +42,20 @@ void WebBrowserControl::install_keys() {
   add("F5|<Control>r", quietly([this] { Refresh(); }));
   add("<Alt>Left", quietly([this] { GoBack(); }));
   add("<Alt>Right", quietly([this] { GoForward(); }));
-  add("<Control>p", [this] { print_with_dialog(); });
+  // The print dialog runs a loop of its own until it is answered. Run from
+  // inside the shortcut, that loop would hold the key event GTK is still
+  // handling, and GTK 4.18 then loses one of the key's events; so the
+  // dialog opens once the key has been handled, if the view still has its
+  // control by then.
+  add("<Control>p", [this] {
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer view) -> gboolean {
+          if (WebBrowserControl* control = from_view(WEBKIT_WEB_VIEW(view))) control->print_with_dialog();
+          return G_SOURCE_REMOVE;
+        },
+        g_object_ref(view_), g_object_unref);
+  });
   add("<Control>plus|<Control>equal|<Control>KP_Add", [this] { zoom_by(kZoomStep); });
   add("<Control>minus|<Control>KP_Subtract", [this] { zoom_by(1.0 / kZoomStep); });
   add("<Control>0|<Control>KP_0", [this] { webkit_web_view_set_zoom_level(view_, 1.0); });

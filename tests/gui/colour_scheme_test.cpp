@@ -184,9 +184,12 @@ class FakePortal {
       g_dbus_method_invocation_return_dbus_error(invocation, answer_.error.c_str(), "Refused");
       return;
     }
-    GVariant* value = g_variant_parse(nullptr, answer_.type.c_str(), nullptr, nullptr, nullptr);
-    if (std::string(method) == "Read") value = g_variant_new_variant(value);
+    // The parsed value is a reference of this function's own, not a
+    // floating one: the reply takes a reference of its own to it.
+    GVariant* parsed = g_variant_parse(nullptr, answer_.type.c_str(), nullptr, nullptr, nullptr);
+    GVariant* value = std::string(method) == "Read" ? g_variant_new_variant(parsed) : parsed;
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
+    g_variant_unref(parsed);
   }
 
   Answer answer_;
@@ -549,7 +552,8 @@ TEST(ColourSchemeOf, ReadsTheNumberInsideOneOrTwoVariants) {
       {"<@mu nothing>", std::nullopt},
   };
   for (const auto& [text, expected] : cases) {
-    GVariant* value = g_variant_ref_sink(g_variant_parse(nullptr, text, nullptr, nullptr, nullptr));
+    // Parsing gives a reference of the test's own (not a floating one).
+    GVariant* value = g_variant_parse(nullptr, text, nullptr, nullptr, nullptr);
     ASSERT_NE(value, nullptr) << text;
     EXPECT_EQ(gtk::ColourSchemeOf(value), expected) << text;
     g_variant_unref(value);
