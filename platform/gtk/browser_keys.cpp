@@ -8,6 +8,7 @@
 // phase, before the page sees them, as a browser does with its own keys.
 #include <algorithm>
 
+#include "lumarest/gtk/shortcuts.h"
 #include "lumarest/gtk/web_browser.h"
 
 namespace lumarest::gtk {
@@ -23,12 +24,7 @@ void WebBrowserControl::install_keys() {
   auto controller = Gtk::ShortcutController::create();
   controller->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
   const auto add = [&](const char* trigger, std::function<void()> action) {
-    controller->add_shortcut(Gtk::Shortcut::create(
-        Gtk::ShortcutTrigger::parse_string(trigger),
-        Gtk::CallbackAction::create([action](Gtk::Widget&, const Glib::VariantBase&) {
-          action();
-          return true;
-        })));
+    AddShortcut(*controller, trigger, std::move(action));
   };
   // The browser's failures (no earlier page) are silent here too.
   const auto quietly = [](auto&& step) {

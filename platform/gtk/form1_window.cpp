@@ -7,6 +7,7 @@
 #include "lumarest/app_identity.h"
 #include "lumarest/gtk/picture_face.h"
 #include "lumarest/gtk/render_paths.h"
+#include "lumarest/gtk/shortcuts.h"
 #include "lumarest/gtk/web_session.h"
 #include "lumarest/gtk/startup_marks.h"
 #include "lumarest/gtk/window_icon.h"
@@ -219,12 +220,7 @@ void Form1Window::install_window_keys() {
   auto controller = Gtk::ShortcutController::create();
   controller->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
   const auto add = [&](const char* trigger, std::function<void()> action) {
-    controller->add_shortcut(Gtk::Shortcut::create(
-        Gtk::ShortcutTrigger::parse_string(trigger),
-        Gtk::CallbackAction::create([action](Gtk::Widget&, const Glib::VariantBase&) {
-          action();
-          return true;
-        })));
+    AddShortcut(*controller, trigger, std::move(action));
   };
   add("<Control>l|F6|<Alt>d", [this] {
     Gtk::Entry& entry = controls_->Combo1().entry();
