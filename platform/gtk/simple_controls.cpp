@@ -104,9 +104,21 @@ void AddressBoxControl::SetText(const std::string& text) {
 }
 
 bool AddressBoxControl::UserIsEditing() const {
-  return edited_ && focus_->contains_focus() && Text() != written_;
+  if (!focus_->contains_focus()) return false;
+  // Text selected in the box is about to be typed over or pasted on:
+  // replacing it would glue the user's text to the new one.
+  int start = 0, end = 0;
+  const auto* field = dynamic_cast<const Gtk::Entry*>(combo_.get_child());
+  if (field != nullptr && field->get_selection_bounds(start, end) && start != end) return true;
+  return edited_ && Text() != written_;
 }
 
-void AddressBoxControl::EndUserEdit() { edited_ = false; }
+// Enter and Go end the edit, the selection with it (the cursor stays where
+// it was), so that the box follows the page again.
+void AddressBoxControl::EndUserEdit() {
+  edited_ = false;
+  const int cursor = entry().get_position();
+  entry().select_region(cursor, cursor);
+}
 
 }  // namespace lumarest::gtk

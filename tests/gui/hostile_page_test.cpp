@@ -429,6 +429,26 @@ TEST_F(HostilePage, WhatTheUserTypesInTheAddressBoxSurvivesOtherTabsLoadingUntil
   EXPECT_TRUE(WaitFor([&] { return box.Text() == typed; }, 20s)) << box.Text();
 }
 
+// Ctrl+A, then a paste, while a hidden tab reloads: the selection is the
+// user's edit too, and the paste takes the place of what was selected.
+TEST_F(HostilePage, TextSelectedInTheAddressBoxIsTheUsersWhileOtherTabsLoad) {
+  AddPage(fixture.site(), "/again.htm",
+          "<script>const n = Number(location.hash.slice(1) || 0); document.title = 'round ' + n;"
+          " if (n < 10) setTimeout(() => { location.hash = n + 1; location.reload(); }, 200);</script>");
+  gtk::AddressBoxControl& box = fixture.controls().Combo1();
+  const std::string pasted = Address("/show-quarry.htm");
+  Gdk::Display::get_default()->get_clipboard()->set_text(pasted);
+  ASSERT_TRUE(KeyboardFocusOn(fixture.window(), box.entry()));
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+a"}));
+  webkit_web_view_load_uri(fixture.view(2), Address("/again.htm").c_str());
+  ASSERT_TRUE(WaitForTitle(fixture.view(2), "round 10"));
+  ASSERT_TRUE(fixture.WaitUntilIdle());
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+v"}));
+  ASSERT_TRUE(WaitFor([&] { return box.Text() != Address("/"); }, 20s)) << box.Text();
+  Settle();
+  EXPECT_EQ(box.Text(), pasted);
+}
+
 // ---------------------------------------------------------------------------
 // Keys of the user's that a page must not take away
 

@@ -83,9 +83,9 @@ class TextBox {
 // Combo1, whose text both the user and the browsers' progress write.
 class AddressBox : public virtual TextBox {
  public:
-  // The user is editing the text: the box has the focus and its text is
-  // not the one SetText last wrote, and the user has changed it since the
-  // last EndUserEdit.
+  // The user is editing the text: the box has the focus, and either text
+  // is selected in it, or its text is not the one SetText last wrote and
+  // the user has changed it since the last EndUserEdit.
   virtual bool UserIsEditing() const = 0;
   // The user's edit is over (Enter or Go): the text counts as not being
   // edited until the user changes it again.
