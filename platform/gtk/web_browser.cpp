@@ -2,6 +2,7 @@
 #include "lumarest/gtk/web_browser.h"
 
 #include <cmath>
+#include <utility>
 
 #include "lumarest/browse/address_rule.h"
 #include "lumarest/browse/shown_text.h"
@@ -157,7 +158,17 @@ void WebBrowserControl::load(const std::string& address) {
     startGate_->pass(this, [this, address] { webkit_web_view_load_uri(view_, address.c_str()); });
     return;
   }
+  // A load under way is stopped first, as Stop does: a web process kept
+  // busy by an endless response would never take the new address. If the
+  // new load has not begun by the end of Stop's grace, the process is
+  // ended, and the address loads in a new one.
+  const bool busy = webkit_web_view_is_loading(view_);
+  if (busy) webkit_web_view_stop_loading(view_);
   webkit_web_view_load_uri(view_, address.c_str());
+  if (!busy) return;
+  stoppedLoad_ = loadGeneration_;
+  addressAfterStop_ = address;
+  stopCheck_ = g_timeout_add(static_cast<guint>(stopGrace_.count()), OnStopGraceOver, this);
 }
 
 void WebBrowserControl::GoBack() {
@@ -187,8 +198,10 @@ void WebBrowserControl::Stop() {
 gboolean WebBrowserControl::OnStopGraceOver(gpointer data) {
   auto* self = static_cast<WebBrowserControl*>(data);
   self->stopCheck_ = 0;
+  const std::string address = std::exchange(self->addressAfterStop_, {});
   if (self->loadGeneration_ == self->stoppedLoad_ && webkit_web_view_is_loading(self->view_)) {
     webkit_web_view_terminate_web_process(self->view_);
+    if (!address.empty()) webkit_web_view_load_uri(self->view_, address.c_str());
   }
   return G_SOURCE_REMOVE;
 }
@@ -197,6 +210,7 @@ gboolean WebBrowserControl::OnStopGraceOver(gpointer data) {
 // web process has not yet said it started: the stopped load's check must
 // not end the process that is to show it.
 void WebBrowserControl::forget_stop() {
+  addressAfterStop_.clear();
   if (stopCheck_ == 0) return;
   g_source_remove(stopCheck_);
   stopCheck_ = 0;

@@ -195,6 +195,30 @@ INSTANTIATE_TEST_SUITE_P(Limits, EndlessLoad,
                                            EndlessCase{"GzipBomb", AddGzipBomb, false}),
                          [](const ::testing::TestParamInfo<EndlessCase>& info) { return std::string(info.param.name); });
 
+// A new address entered while a response without end is still loading is
+// Stop, then the new load: the endless one is let go of, and the new page
+// comes within Stop's grace and the time a web process takes to end.
+TEST(Limits, ANewAddressEnteredDuringAnEndlessLoadStopsItAndLoads) {
+  const platform::Timings timings = StopTimings();
+  WindowFixture fixture(true, timings);
+  ASSERT_TRUE(fixture.WaitForStartPages());
+  EndlessResponse endless;
+  endless.limit = std::size_t{2} * 1024 * 1024 * 1024;
+  AddEndlessPage(fixture.site(), "/endless.htm", endless);
+  webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/endless.htm").c_str());
+  ASSERT_TRUE(WaitFor([&] { return endless.sent > 16u * 1024 * 1024; }, 30s));
+  ASSERT_TRUE(WaitFor([&] { return webkit_web_view_get_estimated_load_progress(fixture.view(0)) >= 0.5; }, 30s));
+
+  fixture.controls().Combo1().SetText(fixture.site().base_address() + "/om.htm");
+  fixture.Click("Command22");
+  const std::chrono::milliseconds bound = timings.stopGrace + kEndingSlack;
+  EXPECT_TRUE(WaitFor([&] { return endless.ended; }, bound)) << endless.sent << " bytes sent, still streaming";
+  EXPECT_FALSE(endless.complete);
+  EXPECT_TRUE(fixture.WaitForPage(0, "/om.htm", bound + 20s));
+  EXPECT_FALSE(fixture.controls().browser(0).stopped_notice_shown());
+  EXPECT_TRUE(Responsive());
+}
+
 // Refresh pressed right after Stop, while the page's web process is still
 // too busy to have started it, is a load of its own: the page comes back,
 // and the process that is to show it is not ended for the stopped load.

@@ -129,6 +129,9 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   unsigned loadGeneration_ = 0;
   unsigned stoppedLoad_ = 0;
   guint stopCheck_ = 0;
+  // The address asked for while a load was under way, loaded again in a
+  // new web process if the stopped one's process must be ended.
+  std::string addressAfterStop_;
   // The user's presses in the view (a held key's repeats are none): how
   // many, and when the last came.
   browse::UserPresses presses_;
