@@ -1,0 +1,62 @@
+// What a page may do without the user: the program's decisions on a
+// page's script dialogs, print requests and new windows. The toolkit side
+// gathers the facts of each request and carries the decision out; the
+// rules are here, one function each, so that a reader finds them together
+// and a table test holds them.
+//
+// Script dialogs: a dialog of the tab the user looks at is asked over that
+// tab, from the page's second dialog on with an offer to stop the page
+// showing more; a dialog of a hidden tab, one that comes while another is
+// open, or one of a page the user has stopped, is dismissed at once, so a
+// page never waits on a question nobody sees.
+//
+// Print: a print request shortly after the user's press in the page opens
+// the print dialog, once per press (a click's handler that prints in a loop
+// gets one dialog); without a press the tab shown asks the user once per
+// page, and every other request is refused.
+//
+// New windows: only on the user's press, and only to a web address; one
+// into the site opens in the same tab; one to another site opens in the
+// desktop's default browser, once per press, however often the click's
+// handler asks.
+#pragma once
+
+#include <cstdint>
+
+namespace lumarest::browse {
+
+struct ScriptDialogFacts {
+  bool tabShown = false;
+  bool stoppedByUser = false;  // the user ticked "Don't let this page show more dialogs"
+  bool questionOpen = false;   // a question of the tab's is on the screen already
+  int dialogsThisDocument = 0;  // this one included
+};
+
+enum class ScriptDialogDecision : std::uint8_t { Ask, AskOfferingToStop, Dismiss };
+
+ScriptDialogDecision DecideScriptDialog(const ScriptDialogFacts& facts);
+
+struct PrintFacts {
+  bool recentPress = false;         // the user pressed in the page just now
+  bool pressPrintedAlready = false;  // and that press has opened the print dialog
+  bool tabShown = false;
+  bool askedThisDocument = false;
+  bool questionOpen = false;
+};
+
+enum class PrintDecision : std::uint8_t { PrintWithDialog, AskOnce, Refuse };
+
+PrintDecision DecidePrint(const PrintFacts& facts);
+
+struct NewWindowFacts {
+  bool userPress = false;   // the engine counts the request as the user's
+  bool webAddress = false;  // http or https
+  bool intoTheSite = false;
+  bool pressOpenedBrowserAlready = false;
+};
+
+enum class NewWindowDecision : std::uint8_t { Ignore, OpenInTab, OpenInDefaultBrowser };
+
+NewWindowDecision DecideNewWindow(const NewWindowFacts& facts);
+
+}  // namespace lumarest::browse

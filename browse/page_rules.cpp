@@ -1,0 +1,23 @@
+// The page rules; see page_rules.h.
+#include "lumarest/browse/page_rules.h"
+
+namespace lumarest::browse {
+
+ScriptDialogDecision DecideScriptDialog(const ScriptDialogFacts& facts) {
+  if (facts.stoppedByUser || facts.questionOpen || !facts.tabShown) return ScriptDialogDecision::Dismiss;
+  return facts.dialogsThisDocument >= 2 ? ScriptDialogDecision::AskOfferingToStop : ScriptDialogDecision::Ask;
+}
+
+PrintDecision DecidePrint(const PrintFacts& facts) {
+  if (facts.recentPress) return facts.pressPrintedAlready ? PrintDecision::Refuse : PrintDecision::PrintWithDialog;
+  if (facts.tabShown && !facts.askedThisDocument && !facts.questionOpen) return PrintDecision::AskOnce;
+  return PrintDecision::Refuse;
+}
+
+NewWindowDecision DecideNewWindow(const NewWindowFacts& facts) {
+  if (!facts.userPress || !facts.webAddress) return NewWindowDecision::Ignore;
+  if (facts.intoTheSite) return NewWindowDecision::OpenInTab;
+  return facts.pressOpenedBrowserAlready ? NewWindowDecision::Ignore : NewWindowDecision::OpenInDefaultBrowser;
+}
+
+}  // namespace lumarest::browse
