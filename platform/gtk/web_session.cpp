@@ -8,7 +8,13 @@
 // reported as the view's status text. One dialog is open at a time: a
 // download asked for meanwhile is refused, as is one from a tab the user is
 // not looking at unless the user just clicked in it.
+//
+// Downloads end with the window: those under way are cancelled, and the
+// program waits a moment for the engine to confirm, by which time it has
+// removed their partial files.
 #include "lumarest/gtk/web_browser.h"
+
+#include <set>
 
 #include "lumarest/gtk/save_dialog.h"
 #include "lumarest/gtk/web_session.h"
@@ -29,6 +35,31 @@ void Report(WebKitDownload* download, const std::string& text) {
   WebKitWebView* view = webkit_download_get_web_view(download);
   if (view == nullptr) return;
   if (WebBrowserControl* control = WebBrowserControl::from_view(view)) control->raise_status_text(text);
+}
+
+// The longest the program waits, once its window has gone, for the engine
+// to confirm that the downloads under way are cancelled, in ms.
+constexpr guint kCancelConfirmBoundMs = 5000;
+
+// The downloads that have started and not yet ended, each with a reference
+// of its own; and the application held while cancelled ones are confirmed.
+std::set<WebKitDownload*> underWay;
+GApplication* heldForCancel = nullptr;
+guint cancelBound = 0;
+
+void ReleaseApplication() {
+  if (cancelBound != 0) g_source_remove(cancelBound);
+  cancelBound = 0;
+  if (heldForCancel == nullptr) return;
+  g_application_release(heldForCancel);
+  g_object_unref(heldForCancel);
+  heldForCancel = nullptr;
+}
+
+void OnEnded(WebKitDownload* download, gpointer) {
+  if (underWay.erase(download) == 0) return;
+  g_object_unref(download);  // the emission holds one of its own
+  if (underWay.empty()) ReleaseApplication();
 }
 
 void OnFinished(WebKitDownload* download, gpointer) {
@@ -101,9 +132,13 @@ gboolean OnDecideDestination(WebKitDownload* download, const char* suggested, gp
 }
 
 void OnDownloadStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+  underWay.insert(download);
+  g_object_ref(download);
   g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);
   g_signal_connect(download, "finished", G_CALLBACK(OnFinished), nullptr);
   g_signal_connect(download, "failed", G_CALLBACK(OnFailed), nullptr);
+  // The engine ends every download with "finished", a failed one too.
+  g_signal_connect_after(download, "finished", G_CALLBACK(OnEnded), nullptr);
 }
 
 WebKitNetworkSession* CreateSession() {
@@ -114,6 +149,25 @@ WebKitNetworkSession* CreateSession() {
 }
 
 }  // namespace
+
+void CancelDownloadsUnderWay() {
+  if (underWay.empty()) return;
+  // The engine removes a cancelled download's files in its network
+  // process, which ends with the program: the program stays until the
+  // engine has confirmed, within a bound.
+  GApplication* application = g_application_get_default();
+  if (application != nullptr && heldForCancel == nullptr) {
+    heldForCancel = G_APPLICATION(g_object_ref(application));
+    g_application_hold(heldForCancel);
+    cancelBound = g_timeout_add(kCancelConfirmBoundMs, +[](gpointer) -> gboolean {
+      cancelBound = 0;
+      ReleaseApplication();
+      return G_SOURCE_REMOVE;
+    }, nullptr);
+  }
+  const std::set<WebKitDownload*> cancelled = underWay;
+  for (WebKitDownload* download : cancelled) webkit_download_cancel(download);
+}
 
 WebKitNetworkSession* SharedNetworkSession() {
   static WebKitNetworkSession* session = CreateSession();

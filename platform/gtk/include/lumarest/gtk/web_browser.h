@@ -144,4 +144,10 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
 // store under the XDG data and cache directories, TLS errors never ignored.
 WebKitNetworkSession* SharedNetworkSession();
 
+// Cancels every download under way; the window calls it as it goes. Where
+// the program runs as an application, the application stays a moment
+// after its window, until the engine has confirmed (and removed the
+// partial files).
+void CancelDownloadsUnderWay();
+
 }  // namespace lumarest::gtk
