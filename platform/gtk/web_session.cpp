@@ -83,9 +83,18 @@ void OnFailed(WebKitDownload* download, GError* error, gpointer) {
 // A save dialog is open now.
 bool asking = false;
 
+// A second cancel of one download crashes the engine (seen when the window
+// went while the save dialog asked): a download is cancelled once, by
+// whoever asks first (the user in the dialog, a refusal, the window going).
+void CancelOnce(WebKitDownload* download) {
+  if (g_object_get_data(G_OBJECT(download), "lumarest-cancelled") != nullptr) return;
+  g_object_set_data(G_OBJECT(download), "lumarest-cancelled", GINT_TO_POINTER(1));
+  webkit_download_cancel(download);
+}
+
 void Refuse(WebKitDownload* download, const char* reason) {
   g_object_set_data(G_OBJECT(download), "lumarest-refused", const_cast<char*>(reason));
-  webkit_download_cancel(download);
+  CancelOnce(download);
 }
 
 // Why a download may not ask where to save it now, or nothing.
@@ -120,7 +129,7 @@ gboolean OnDecideDestination(WebKitDownload* download, const char* suggested, gp
   AskWhereToSave(root != nullptr ? GTK_WINDOW(root) : nullptr, folder, suggested, [download](const std::string& path) {
     asking = false;
     if (path.empty()) {
-      webkit_download_cancel(download);
+      CancelOnce(download);
     } else {
       webkit_download_set_allow_overwrite(download, TRUE);  // the dialog asked already
       webkit_download_set_destination(download, path.c_str());
@@ -166,7 +175,7 @@ void CancelDownloadsUnderWay() {
     }, nullptr);
   }
   const std::set<WebKitDownload*> cancelled = underWay;
-  for (WebKitDownload* download : cancelled) webkit_download_cancel(download);
+  for (WebKitDownload* download : cancelled) CancelOnce(download);
 }
 
 WebKitNetworkSession* SharedNetworkSession() {

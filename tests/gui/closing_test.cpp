@@ -160,7 +160,13 @@ class DownloadFolder {
   fs::path userDirs_ = fs::path(g_get_user_config_dir()) / "user-dirs.dirs";
 };
 
-TEST(Closing, TheWindowClosedDuringADownloadGoesCleanlyAndTheDownloadLeavesNoFile) {
+// When the user closes the window: while the save dialog asks, or once the
+// file is being saved.
+enum class Moment { kDialogOpen, kSaving };
+
+class Closing : public ::testing::TestWithParam<Moment> {};
+
+TEST_P(Closing, TheWindowClosedDuringADownloadGoesCleanlyAndTheDownloadLeavesNoFile) {
   DownloadFolder downloads;
   SlowDownload file;
   std::optional<WindowFixture> fixture(std::in_place);
@@ -181,14 +187,16 @@ TEST(Closing, TheWindowClosedDuringADownloadGoesCleanlyAndTheDownloadLeavesNoFil
 
   GtkWindow* dialog = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (dialog = SaveDialog()) != nullptr; }));
-  const fs::path target = downloads.path() / "big.bin";
-  ASSERT_TRUE(SaveAs(dialog, target));
-  // Under way: the engine writes into its partial file beside the target.
-  ASSERT_TRUE(WaitFor([&] {
-    std::error_code error;
-    const auto partial = fs::file_size(fs::path(target.string() + ".wkdownload"), error);
-    return !error && partial > 0;
-  })) << "files: " << ::testing::PrintToString(FilesIn(downloads.path()));
+  if (GetParam() == Moment::kSaving) {
+    const fs::path target = downloads.path() / "big.bin";
+    ASSERT_TRUE(SaveAs(dialog, target));
+    // Under way: the engine writes into its partial file beside the target.
+    ASSERT_TRUE(WaitFor([&] {
+      std::error_code error;
+      const auto partial = fs::file_size(fs::path(target.string() + ".wkdownload"), error);
+      return !error && partial > 0;
+    })) << "files: " << ::testing::PrintToString(FilesIn(downloads.path()));
+  }
 
   // The user closes the window, and the main loop goes on before its owner
   // deletes it: what the view signals meanwhile must not reach controls
@@ -196,11 +204,17 @@ TEST(Closing, TheWindowClosedDuringADownloadGoesCleanlyAndTheDownloadLeavesNoFil
   fixture->window().close();
   ASSERT_TRUE(fixture->WaitForPage(0, "/after.htm"));
   fixture.reset();  // deletes the window, as every test does
+  // The download ends, and so does a question about it that nobody can
+  // answer any more.
   EXPECT_TRUE(WaitFor([&] { return file.client_left() && FilesIn(downloads.path()).empty(); }, 20s))
       << "the client left: " << file.client_left()
       << "; files: " << ::testing::PrintToString(FilesIn(downloads.path()));
+  EXPECT_TRUE(WaitFor([] { return SaveDialog() == nullptr; }, 20s));
   EXPECT_TRUE(Responsive());
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, Closing, ::testing::Values(Moment::kDialogOpen, Moment::kSaving),
+                         [](const auto& info) { return info.param == Moment::kSaving ? "Saving" : "DialogOpen"; });
 
 }  // namespace
 }  // namespace lumarest::testing
