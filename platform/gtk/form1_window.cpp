@@ -8,6 +8,7 @@
 #include "lumarest/gtk/picture_face.h"
 #include "lumarest/gtk/render_paths.h"
 #include "lumarest/gtk/shortcuts.h"
+#include "lumarest/gtk/web_browser.h"
 #include "lumarest/gtk/web_session.h"
 #include "lumarest/gtk/startup_marks.h"
 #include "lumarest/gtk/window_icon.h"
@@ -116,6 +117,12 @@ Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Tim
   set_resizable(design.sizable);
   set_titlebar(header_);
   header_.set_show_title_buttons(true);
+  // Closing only hides the window, and whoever owns it deletes it then:
+  // the controls go first, their views' signals with them, and then the
+  // widgets. Were the close button to destroy the widgets at once, a view
+  // that something else keeps alive (a download) would go on signalling to
+  // controls whose widgets are gone.
+  set_hide_on_close(true);
   set_child(client_);
 
   BrowserEvents events{
@@ -150,7 +157,10 @@ Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Tim
   StartupMark("loads requested");
 }
 
-Form1Window::~Form1Window() = default;
+Form1Window::~Form1Window() {
+  // A download under way ends with the window, and leaves no partial file.
+  CancelDownloadsUnderWay();
+}
 
 float Form1Window::Width() const { return PixelsToTwips(get_width()); }
 float Form1Window::Height() const { return PixelsToTwips(get_height()); }

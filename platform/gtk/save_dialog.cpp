@@ -33,23 +33,43 @@ void OnSaveFinished(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 void Ask(GtkWindow* parent, GFile* folder, const char* suggested, Done done) {
+  // The question ends with the window it was asked over: nobody can answer
+  // it for a window that has gone.
+  GCancellable* cancellable = g_cancellable_new();
+  if (parent != nullptr) {
+    g_signal_connect_object(parent, "destroy", G_CALLBACK(g_cancellable_cancel), cancellable, G_CONNECT_SWAPPED);
+  }
   GtkFileDialog* dialog = gtk_file_dialog_new();
   gtk_file_dialog_set_title(dialog, "Save File");
   gtk_file_dialog_set_modal(dialog, TRUE);
   if (folder != nullptr) gtk_file_dialog_set_initial_folder(dialog, folder);
   if (suggested != nullptr) gtk_file_dialog_set_initial_name(dialog, suggested);
   // The running operation holds the dialog until it has finished.
-  gtk_file_dialog_save(dialog, parent, nullptr, OnSaveFinished, new Done(std::move(done)));
+  gtk_file_dialog_save(dialog, parent, cancellable, OnSaveFinished, new Done(std::move(done)));
   g_object_unref(dialog);
+  g_object_unref(cancellable);  // the running operation holds it
 }
 
 #else
 
-void OnChooserResponse(GtkDialog* dialog, int response, gpointer data) {
-  const std::unique_ptr<Done> done(static_cast<Done*>(data));
+constexpr const char* kDoneKey = "lumarest-save-done";
+
+// The answer the chooser still owes, taken by whichever comes first: the
+// user's response, or the chooser's end with the window it was asked over.
+std::unique_ptr<Done> TakeDone(gpointer chooser) {
+  return std::unique_ptr<Done>(static_cast<Done*>(g_object_steal_data(G_OBJECT(chooser), kDoneKey)));
+}
+
+void OnChooserResponse(GtkDialog* dialog, int response, gpointer) {
+  const std::unique_ptr<Done> done = TakeDone(dialog);
   GFile* file = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)) : nullptr;
   gtk_window_destroy(GTK_WINDOW(dialog));
-  (*done)(TakePath(file));
+  std::string path = TakePath(file);
+  if (done) (*done)(path);
+}
+
+void OnChooserDestroyed(GtkWidget* chooser, gpointer) {
+  if (const std::unique_ptr<Done> done = TakeDone(chooser)) (*done)({});
 }
 
 // GTK's own dialog, not a gtkmm wrapper: gtkmm 4.8's derived file chooser
@@ -58,10 +78,14 @@ void Ask(GtkWindow* parent, GFile* folder, const char* suggested, Done done) {
   GtkWidget* chooser = gtk_file_chooser_dialog_new("Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
                                                    GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
+  // Nobody can answer for a window that has gone.
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(chooser), TRUE);
   gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
   if (folder != nullptr) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder, nullptr);
   if (suggested != nullptr) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggested);
-  g_signal_connect(chooser, "response", G_CALLBACK(OnChooserResponse), new Done(std::move(done)));
+  g_object_set_data(G_OBJECT(chooser), kDoneKey, new Done(std::move(done)));
+  g_signal_connect(chooser, "response", G_CALLBACK(OnChooserResponse), nullptr);
+  g_signal_connect(chooser, "destroy", G_CALLBACK(OnChooserDestroyed), nullptr);
   gtk_window_present(GTK_WINDOW(chooser));
 }
 

@@ -139,6 +139,13 @@ WebBrowserControl::~WebBrowserControl() {
   g_signal_handlers_disconnect_by_data(input_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
   g_object_set_data(G_OBJECT(view_), kControlKey, nullptr);
+  // The engine answers some of its own requests to the web process only
+  // when that process replies: having entered fullscreen, it waits for the
+  // page's next drawn frame. Should the process reply, or end, after the
+  // view has been disposed, the engine calls into the disposed widget (a
+  // null pointer). Ending the process here, while the view still exists,
+  // settles every such request at once, before the view goes.
+  webkit_web_view_terminate_web_process(view_);
   g_object_unref(view_);
 }
 

@@ -8,7 +8,13 @@
 // reported as the view's status text. One dialog is open at a time: a
 // download asked for meanwhile is refused, as is one from a tab the user is
 // not looking at unless the user just clicked in it.
+//
+// Downloads end with the window: those under way are cancelled, and the
+// program waits a moment for the engine to confirm, by which time it has
+// removed their partial files.
 #include "lumarest/gtk/web_browser.h"
+
+#include <set>
 
 #include "lumarest/gtk/save_dialog.h"
 #include "lumarest/gtk/web_session.h"
@@ -29,6 +35,31 @@ void Report(WebKitDownload* download, const std::string& text) {
   WebKitWebView* view = webkit_download_get_web_view(download);
   if (view == nullptr) return;
   if (WebBrowserControl* control = WebBrowserControl::from_view(view)) control->raise_status_text(text);
+}
+
+// The longest the program waits, once its window has gone, for the engine
+// to confirm that the downloads under way are cancelled, in ms.
+constexpr guint kCancelConfirmBoundMs = 5000;
+
+// The downloads that have started and not yet ended, each with a reference
+// of its own; and the application held while cancelled ones are confirmed.
+std::set<WebKitDownload*> underWay;
+GApplication* heldForCancel = nullptr;
+guint cancelBound = 0;
+
+void ReleaseApplication() {
+  if (cancelBound != 0) g_source_remove(cancelBound);
+  cancelBound = 0;
+  if (heldForCancel == nullptr) return;
+  g_application_release(heldForCancel);
+  g_object_unref(heldForCancel);
+  heldForCancel = nullptr;
+}
+
+void OnEnded(WebKitDownload* download, gpointer) {
+  if (underWay.erase(download) == 0) return;
+  g_object_unref(download);  // the emission holds one of its own
+  if (underWay.empty()) ReleaseApplication();
 }
 
 void OnFinished(WebKitDownload* download, gpointer) {
@@ -52,9 +83,18 @@ void OnFailed(WebKitDownload* download, GError* error, gpointer) {
 // A save dialog is open now.
 bool asking = false;
 
+// A second cancel of one download crashes the engine (seen when the window
+// went while the save dialog asked): a download is cancelled once, by
+// whoever asks first (the user in the dialog, a refusal, the window going).
+void CancelOnce(WebKitDownload* download) {
+  if (g_object_get_data(G_OBJECT(download), "lumarest-cancelled") != nullptr) return;
+  g_object_set_data(G_OBJECT(download), "lumarest-cancelled", GINT_TO_POINTER(1));
+  webkit_download_cancel(download);
+}
+
 void Refuse(WebKitDownload* download, const char* reason) {
   g_object_set_data(G_OBJECT(download), "lumarest-refused", const_cast<char*>(reason));
-  webkit_download_cancel(download);
+  CancelOnce(download);
 }
 
 // Why a download may not ask where to save it now, or nothing.
@@ -89,7 +129,7 @@ gboolean OnDecideDestination(WebKitDownload* download, const char* suggested, gp
   AskWhereToSave(root != nullptr ? GTK_WINDOW(root) : nullptr, folder, suggested, [download](const std::string& path) {
     asking = false;
     if (path.empty()) {
-      webkit_download_cancel(download);
+      CancelOnce(download);
     } else {
       webkit_download_set_allow_overwrite(download, TRUE);  // the dialog asked already
       webkit_download_set_destination(download, path.c_str());
@@ -101,9 +141,13 @@ gboolean OnDecideDestination(WebKitDownload* download, const char* suggested, gp
 }
 
 void OnDownloadStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+  underWay.insert(download);
+  g_object_ref(download);
   g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);
   g_signal_connect(download, "finished", G_CALLBACK(OnFinished), nullptr);
   g_signal_connect(download, "failed", G_CALLBACK(OnFailed), nullptr);
+  // The engine ends every download with "finished", a failed one too.
+  g_signal_connect_after(download, "finished", G_CALLBACK(OnEnded), nullptr);
 }
 
 WebKitNetworkSession* CreateSession(std::chrono::milliseconds storeBusyWait) {
@@ -114,6 +158,25 @@ WebKitNetworkSession* CreateSession(std::chrono::milliseconds storeBusyWait) {
 }
 
 }  // namespace
+
+void CancelDownloadsUnderWay() {
+  if (underWay.empty()) return;
+  // The engine removes a cancelled download's files in its network
+  // process, which ends with the program: the program stays until the
+  // engine has confirmed, within a bound.
+  GApplication* application = g_application_get_default();
+  if (application != nullptr && heldForCancel == nullptr) {
+    heldForCancel = G_APPLICATION(g_object_ref(application));
+    g_application_hold(heldForCancel);
+    cancelBound = g_timeout_add(kCancelConfirmBoundMs, +[](gpointer) -> gboolean {
+      cancelBound = 0;
+      ReleaseApplication();
+      return G_SOURCE_REMOVE;
+    }, nullptr);
+  }
+  const std::set<WebKitDownload*> cancelled = underWay;
+  for (WebKitDownload* download : cancelled) CancelOnce(download);
+}
 
 WebKitNetworkSession* SharedNetworkSession(std::chrono::milliseconds storeBusyWait) {
   static WebKitNetworkSession* session = CreateSession(storeBusyWait);

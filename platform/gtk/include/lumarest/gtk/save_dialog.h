@@ -15,7 +15,7 @@ namespace lumarest::gtk {
 // Shows a modal save dialog over parent (may be null), opened in folder
 // (may be null) with suggested as the file name (may be null), and calls
 // done once, with the chosen path or with an empty string when the user
-// cancels.
+// cancels or the window over which it asks goes.
 void AskWhereToSave(GtkWindow* parent, GFile* folder, const char* suggested,
                     std::function<void(const std::string&)> done);
 

@@ -160,4 +160,10 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
 WebKitNetworkSession* SharedNetworkSession(
     std::chrono::milliseconds storeBusyWait = platform::Timings{}.storeBusyWait);
 
+// Cancels every download under way; the window calls it as it goes. Where
+// the program runs as an application, the application stays a moment
+// after its window, until the engine has confirmed (and removed the
+// partial files).
+void CancelDownloadsUnderWay();
+
 }  // namespace lumarest::gtk
