@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "lumarest/browse/page_rules.h"
 #include "lumarest/browse/shown_text.h"
 
 namespace lumarest::gtk {
@@ -85,20 +86,26 @@ void PageRequests::dismiss(WebKitScriptDialog* dialog) {
 gboolean PageRequests::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
   auto* self = static_cast<PageRequests*>(data);
   ++self->dialogsThisDocument_;
-  // Answered here and now: the engine reads the answer when we return.
-  if (self->dialogsBlocked_ || self->pending_ != nullptr || !self->hooks_.tabShown()) {
+  const browse::ScriptDialogDecision decision = browse::DecideScriptDialog({
+      .tabShown = self->hooks_.tabShown(),
+      .stoppedByUser = self->dialogsBlocked_,
+      .questionOpen = self->pending_ != nullptr,
+      .dialogsThisDocument = self->dialogsThisDocument_,
+  });
+  if (decision == browse::ScriptDialogDecision::Dismiss) {
+    // Answered here and now: the engine reads the answer when we return.
     self->dismiss(dialog);
     ++self->dismissed_;
     return TRUE;
   }
-  self->ask(dialog);
+  self->ask(dialog, decision == browse::ScriptDialogDecision::AskOfferingToStop);
   return TRUE;
 }
 
-void PageRequests::ask(WebKitScriptDialog* dialog) {
+void PageRequests::ask(WebKitScriptDialog* dialog, bool offerToStop) {
   pending_ = webkit_script_dialog_ref(dialog);
   PanelQuestion question = QuestionFor(dialog);
-  if (dialogsThisDocument_ >= 2) question.blockLabel = "Don't let this page show more dialogs";
+  if (offerToStop) question.blockLabel = "Don't let this page show more dialogs";
   panel_.ask(question, [this](const PanelAnswer& answer) { this->answer(answer); }, true);
 }
 
@@ -119,10 +126,21 @@ void PageRequests::answer(const PanelAnswer& answer) {
 
 gboolean PageRequests::OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
   auto* self = static_cast<PageRequests*>(data);
-  if (self->hooks_.recentGesture()) {
-    self->hooks_.printWithDialog();
-  } else if (!self->printAsked_ && self->pending_ == nullptr && self->hooks_.tabShown()) {
-    self->ask_to_print();
+  const unsigned press = self->hooks_.recentPress();
+  const browse::PrintDecision decision = browse::DecidePrint({
+      .recentPress = press != 0,
+      .pressPrintedAlready = press != 0 && press == self->pressThatPrinted_,
+      .tabShown = self->hooks_.tabShown(),
+      .askedThisDocument = self->printAsked_,
+      .questionOpen = self->pending_ != nullptr,
+  });
+  switch (decision) {
+    case browse::PrintDecision::PrintWithDialog:
+      self->pressThatPrinted_ = press;
+      self->hooks_.printWithDialog();
+      break;
+    case browse::PrintDecision::AskOnce: self->ask_to_print(); break;
+    case browse::PrintDecision::Refuse: break;
   }
   return TRUE;  // the engine's own dialog never opens
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "lumarest/browse/address_rule.h"
+#include "lumarest/browse/page_rules.h"
 #include "lumarest/browse/shown_text.h"
 #include "lumarest/gtk/accessible.h"
 #include "lumarest/gtk/startup_marks.h"
@@ -108,7 +109,7 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
   requests_ = std::make_unique<PageRequests>(
       view_, overlay_,
       PageRequestHooks{.tabShown = [this] { return tab_shown(); },
-                       .recentGesture = [this] { return recent_gesture(); },
+                       .recentPress = [this] { return recent_gesture() ? gestures_ : 0u; },
                        .printWithDialog = [this] { print_with_dialog(); }});
   watch_ = std::make_unique<ResponsivenessWatch>(
       view_, overlay_, [this] { return printing_ || requests_->waiting_on_user(); }, timings);
@@ -389,17 +390,21 @@ GtkWidget* WebBrowserControl::OnCreate(WebKitWebView*, WebKitNavigationAction* a
 }
 
 void WebBrowserControl::open_new_window_request(WebKitNavigationAction* action) {
-  // Windows that a page opens on its own, without a click, stay blocked.
-  if (!webkit_navigation_action_is_user_gesture(action)) return;
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri == nullptr || !IsWebAddress(uri)) return;
-  if (SameOrigin(siteBaseAddress_, uri)) {
-    load(uri);
-    return;
-  }
+  const bool web = uri != nullptr && IsWebAddress(uri);
   // The engine counts every request a click's handler makes as that
-  // click's; the default browser opens once per press of the user's.
-  if (gestures_ == gestureOpenedBrowser_) return;
+  // click's: the rule counts the user's presses.
+  const browse::NewWindowDecision decision = browse::DecideNewWindow({
+      .userPress = webkit_navigation_action_is_user_gesture(action) != FALSE,
+      .webAddress = web,
+      .intoTheSite = web && SameOrigin(siteBaseAddress_, uri),
+      .pressOpenedBrowserAlready = gestures_ == gestureOpenedBrowser_,
+  });
+  switch (decision) {
+    case browse::NewWindowDecision::Ignore: return;
+    case browse::NewWindowDecision::OpenInTab: load(uri); return;
+    case browse::NewWindowDecision::OpenInDefaultBrowser: break;
+  }
   gestureOpenedBrowser_ = gestures_;
   auto* root = dynamic_cast<Gtk::Window*>(overlay_.get_root());
   OpenInDesktopBrowser(root != nullptr ? root->gobj() : nullptr, uri);

@@ -242,6 +242,57 @@ TEST_F(HostilePage, PrintRequestsWithoutAClickAreAskedOnceAndThenRefused) {
   EXPECT_TRUE(Responsive());
 }
 
+// Answers every print dialog that opens with Cancel, as the user would,
+// and counts them; the dialog runs a loop of its own, so the answer is
+// arranged before the print is asked for.
+class PrintDialogAnswerer {
+ public:
+  PrintDialogAnswerer() {
+    source_ = g_timeout_add(50, [](gpointer data) -> gboolean {
+      auto* self = static_cast<PrintDialogAnswerer*>(data);
+      GListModel* toplevels = gtk_window_get_toplevels();
+      for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+        auto* window = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
+        if (g_str_equal(G_OBJECT_TYPE_NAME(window), "GtkPrintUnixDialog") && gtk_widget_get_mapped(window)) {
+          ++self->answered_;
+          G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+          gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+          G_GNUC_END_IGNORE_DEPRECATIONS
+        }
+        g_object_unref(window);
+      }
+      return G_SOURCE_CONTINUE;
+    }, this);
+  }
+  ~PrintDialogAnswerer() { g_source_remove(source_); }
+  PrintDialogAnswerer(const PrintDialogAnswerer&) = delete;
+  PrintDialogAnswerer& operator=(const PrintDialogAnswerer&) = delete;
+  int answered() const { return answered_; }
+
+ private:
+  guint source_ = 0;
+  int answered_ = 0;
+};
+
+// One click whose handler prints in a loop: one print dialog, for the one
+// press, and the rest of the loop refused without a question.
+TEST_F(HostilePage, OneClickPrintsOnceHoweverOftenItsHandlerAsks) {
+  AddPage(fixture.site(), "/print-loop.htm",
+          "<button id='b' style='margin:40px;width:200px;height:60px'>print</button><script>"
+          "document.getElementById('b').onclick = () => { for (let i = 0; i < 4; ++i) print();"
+          " document.title = 'printed'; };</script>");
+  Load(0, "/print-loop.htm");
+  PrintDialogAnswerer answerer;
+  ASSERT_TRUE(ClickInView0("#b"));
+  ASSERT_TRUE(WaitForTitle(fixture.view(0), "printed"));
+  ASSERT_TRUE(WaitFor([&] { return answerer.answered() >= 1 && PrintDialogs() == 0; }, 20s));
+  ASSERT_TRUE(fixture.WaitUntilIdle());
+  Settle();
+  EXPECT_EQ(answerer.answered(), 1);
+  EXPECT_FALSE(browser(0).page_requests().panel().shown());
+  EXPECT_TRUE(Responsive());
+}
+
 // ---------------------------------------------------------------------------
 // New windows to another site
 

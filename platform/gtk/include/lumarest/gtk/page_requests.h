@@ -12,9 +12,10 @@
 // loaded in the tab.
 //
 // A print request from a script: shortly after the user's own click or key
-// in the page it opens the print dialog; otherwise the user is asked once
-// per page (only in the tab shown), and a second request without a gesture
-// is refused, so a page cannot keep reopening the print dialog on a timer.
+// in the page it opens the print dialog, once per press; otherwise the user
+// is asked once per page (only in the tab shown), and a second request
+// without a press is refused, so a page cannot keep reopening the print
+// dialog on a timer. The rules themselves are lumarest/browse/page_rules.h.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,8 @@ namespace lumarest::gtk {
 
 struct PageRequestHooks {
   std::function<bool()> tabShown;        // the view's tab is the selected one
-  std::function<bool()> recentGesture;   // the user clicked or typed in the page just now
+  // The user's press in the page just now, by its number (0: none).
+  std::function<unsigned()> recentPress;
   std::function<void()> printWithDialog;  // runs the print dialog for the page
 };
 
@@ -53,7 +55,7 @@ class PageRequests {
  private:
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
   static gboolean OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer self);
-  void ask(WebKitScriptDialog* dialog);
+  void ask(WebKitScriptDialog* dialog, bool offerToStop);
   void answer(const PanelAnswer& answer);
   void ask_to_print();
   void dismiss(WebKitScriptDialog* dialog);
@@ -66,6 +68,7 @@ class PageRequests {
   int dialogsThisDocument_ = 0;
   bool dialogsBlocked_ = false;
   bool printAsked_ = false;
+  unsigned pressThatPrinted_ = 0;  // the press that last opened the print dialog
   int dismissed_ = 0;
 };
 
