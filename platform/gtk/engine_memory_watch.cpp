@@ -113,6 +113,15 @@ class Watch {
 
   int ended() const { return ended_; }
 
+  WatchedEngineProcesses watched() const {
+    WatchedEngineProcesses counts;
+    for (const Watched& process : watched_) {
+      if (process.kind == EngineProcessKind::Web) ++counts.web;
+      if (process.kind == EngineProcessKind::Network) ++counts.network;
+    }
+    return counts;
+  }
+
  private:
   static gboolean Tick(gpointer data) {
     auto* self = static_cast<Watch*>(data);
@@ -225,5 +234,7 @@ void WatchEngineMemory(WebKitWebContext* context, const stores::MemoryLimits& li
 }
 
 int EngineProcessesEndedForMemory() { return TheWatch() != nullptr ? TheWatch()->ended() : 0; }
+
+WatchedEngineProcesses EngineProcessesWatched() { return TheWatch() != nullptr ? TheWatch()->watched() : WatchedEngineProcesses{}; }
 
 }  // namespace lumarest::gtk

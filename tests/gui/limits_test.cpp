@@ -185,6 +185,19 @@ TEST(Limits, RefreshRightAfterStopLoadsThePageAgainThoughItsProcessWasBusy) {
   g_signal_handler_disconnect(fixture.view(0), handler);
 }
 
+// The program's watch of the engine's memory finds the processes it is to
+// measure, among them the sandboxed web processes, which are not its own
+// children: a watch that found none would hold no limit and say nothing.
+TEST(Limits, TheWatchMeasuresEveryWebProcessAndTheNetworkProcess) {
+  WindowFixture fixture;
+  ASSERT_TRUE(fixture.WaitForStartPages());
+  // One web process for each tab that shows a page.
+  EXPECT_TRUE(WaitFor([] { return gtk::EngineProcessesWatched().web >= 3 && gtk::EngineProcessesWatched().network == 1; },
+                      30s))
+      << gtk::EngineProcessesWatched().web << " web and " << gtk::EngineProcessesWatched().network
+      << " network processes watched";
+}
+
 // A page that allocates without end is ended at the web process's limit,
 // which the program sized from the machine's memory: the
 // tab says the page has stopped, and Refresh loads the site's page again.

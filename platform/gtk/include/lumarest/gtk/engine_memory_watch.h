@@ -30,4 +30,11 @@ void WatchEngineMemory(WebKitWebContext* context, const stores::MemoryLimits& li
 // How many of the engine's processes the watch has ended for their size.
 int EngineProcessesEndedForMemory();
 
+// How many web and network processes the watch measures now.
+struct WatchedEngineProcesses {
+  int web = 0;
+  int network = 0;
+};
+WatchedEngineProcesses EngineProcessesWatched();
+
 }  // namespace lumarest::gtk
