@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "lumarest/gtk/engine_memory_watch.h"
 #include "lumarest/gtk/web_session.h"
 #include "lumarest/stores/cookie_file.h"
 #include "lumarest/stores/memory_limits.h"
@@ -138,11 +139,14 @@ std::optional<StoreNotice> PrepareCookieFile(const std::string& file, std::chron
   return std::nullopt;
 }
 
+// The engine's own limits stay as a backstop, looked at as often as the
+// engine looks by itself (every 30 s): asked every second, each of its
+// processes would read its whole memory map every second. The program's
+// own watch (engine_memory_watch.h) ends a process at its limit sooner.
 void ApplyLimits(WebKitMemoryPressureSettings* settings, std::uint32_t megabytes,
                  const stores::MemoryLimits& limits) {
   webkit_memory_pressure_settings_set_memory_limit(settings, megabytes);
   webkit_memory_pressure_settings_set_kill_threshold(settings, limits.killThreshold);
-  webkit_memory_pressure_settings_set_poll_interval(settings, limits.pollSeconds);
 }
 
 const stores::MemoryLimits& Limits() {
@@ -208,6 +212,7 @@ WebKitWebContext* SharedWebContext() {
     ApplyLimits(settings, Limits().webProcessMegabytes, Limits());
     auto* made = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings, nullptr));
     webkit_memory_pressure_settings_free(settings);
+    WatchEngineMemory(made, Limits());
     return made;
   }();
   return context;

@@ -7,6 +7,7 @@
 #include <libsoup/soup.h>
 
 #include "gui_support.h"
+#include "lumarest/gtk/engine_memory_watch.h"
 #include "lumarest/stores/memory_limits.h"
 
 namespace lumarest::testing {
@@ -251,8 +252,21 @@ TEST(Limits, RefreshRightAfterStopLoadsThePageAgainThoughItsProcessWasBusy) {
   g_signal_handler_disconnect(fixture.view(0), handler);
 }
 
-// A page that allocates without end is ended by the engine at the web
-// process's limit, which the program sized from the machine's memory: the
+// The program's watch of the engine's memory finds the processes it is to
+// measure, among them the sandboxed web processes, which are not its own
+// children: a watch that found none would hold no limit and say nothing.
+TEST(Limits, TheWatchMeasuresEveryWebProcessAndTheNetworkProcess) {
+  WindowFixture fixture;
+  ASSERT_TRUE(fixture.WaitForStartPages());
+  // One web process for each tab that shows a page.
+  EXPECT_TRUE(WaitFor([] { return gtk::EngineProcessesWatched().web >= 3 && gtk::EngineProcessesWatched().network == 1; },
+                      30s))
+      << gtk::EngineProcessesWatched().web << " web and " << gtk::EngineProcessesWatched().network
+      << " network processes watched";
+}
+
+// A page that allocates without end is ended at the web process's limit,
+// which the program sized from the machine's memory: the
 // tab says the page has stopped, and Refresh loads the site's page again.
 // The page itself gives up at twice the limit, so a failing run stays
 // bounded.
@@ -277,13 +291,19 @@ TEST(Limits, APageThatAllocatesWithoutEndIsStoppedAtItsLimit) {
   using Record = decltype(record);
   g_signal_connect_swapped(fixture.view(0), "web-process-terminated",
                            G_CALLBACK(+[](Record* r, WebKitWebProcessTerminationReason why) { (*r)(why); }), &record);
+  const int endedBefore = gtk::EngineProcessesEndedForMemory();
   webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/runaway.htm").c_str());
   const auto survived = [&] { return Title(fixture.view(0)).starts_with("survived"); };
   EXPECT_TRUE(WaitFor([&] { return terminated || survived(); }, 90s));
   EXPECT_FALSE(survived()) << "the page grew to twice the limit: " << Title(fixture.view(0));
   g_signal_handlers_disconnect_matched(fixture.view(0), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &record);
   ASSERT_TRUE(terminated);
-  EXPECT_EQ(reason, WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT);
+  // Ended by the engine's own check, or by the program's watch, which the
+  // engine can only take for a crash.
+  if (reason != WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) {
+    EXPECT_EQ(reason, WEBKIT_WEB_PROCESS_CRASHED);
+    EXPECT_EQ(gtk::EngineProcessesEndedForMemory(), endedBefore + 1) << "the page's process ended for another reason";
+  }
   EXPECT_TRUE(fixture.controls().browser(0).stopped_notice_shown());
   EXPECT_TRUE(Responsive());
   fixture.SelectPage(1);

@@ -14,7 +14,9 @@
 // ordinary pages, and ceilings, beyond which no page of a movie site goes.
 // The process is ended at its limit, and its use is looked at every second:
 // a runaway page grows a few hundred megabytes a second, so a slower look
-// would let it pass the limit by gigabytes.
+// would let it pass the limit by gigabytes. The program looks itself, at
+// every process from one timer (lumarest/gtk/engine_memory_watch.h); the
+// engine keeps the same limits, looked at at its own slower pace, behind it.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,7 @@ struct MemoryLimits {
   std::uint32_t networkProcessMegabytes = 0;
   // The fraction of the limit at which the engine ends the process.
   double killThreshold = 1.0;
+  // How often the program looks at the processes' memory.
   double pollSeconds = 1.0;
 };
 
