@@ -158,6 +158,22 @@ mutant press-release-ignored browse/user_presses.cpp \
 mutant press-held-forever browse/user_presses.cpp \
   'atMs - down->second <= kLongestRepeatPauseMs' 'atMs - down->second >= 0' ""
 
+# The page rules: script dialogs, print and new windows.
+mutant dialog-hidden-tab-asked browse/page_rules.cpp \
+  'facts.questionOpen || !facts.tabShown' 'facts.questionOpen' ""
+mutant dialog-offer-from-first browse/page_rules.cpp \
+  'facts.dialogsThisDocument >= 2' 'facts.dialogsThisDocument >= 1' ""
+mutant print-press-prints-again browse/page_rules.cpp \
+  'return facts.pressPrintedAlready ? PrintDecision::Refuse : PrintDecision::PrintWithDialog;' \
+  'return PrintDecision::PrintWithDialog;' ""
+mutant print-asked-again browse/page_rules.cpp \
+  'facts.tabShown && !facts.askedThisDocument && !facts.questionOpen' 'facts.tabShown && !facts.questionOpen' ""
+mutant window-without-press browse/page_rules.cpp \
+  'if (!facts.userPress || !facts.webAddress)' 'if (!facts.webAddress)' ""
+mutant window-browser-every-request browse/page_rules.cpp \
+  'return facts.pressOpenedBrowserAlready ? NewWindowDecision::Ignore : NewWindowDecision::OpenInDefaultBrowser;' \
+  'return NewWindowDecision::OpenInDefaultBrowser;' ""
+
 # What of a page's text reaches the window.
 mutant shown-text-whole-head browse/shown_text.cpp \
   'while (head > 0 && IsContinuation(text, head)) --head;' '' ""

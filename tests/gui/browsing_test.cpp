@@ -273,6 +273,26 @@ TEST_F(Browsing, CtrlLF6AndAltDPutTheFocusInTheAddressBoxWithItsTextSelected) {
   EXPECT_EQ(fixture.uri(0), Address("/field.htm"));
 }
 
+// Ctrl+W and Ctrl+Q close the window (which ends the program), from the
+// page as from the address box.
+TEST_F(Browsing, CtrlWAndCtrlQCloseTheWindow) {
+  struct Place {
+    const char* key;
+    bool inPage;
+  };
+  for (const Place& place : {Place{"ctrl+w", true}, Place{"ctrl+q", false}}) {
+    SCOPED_TRACE(place.key);
+    gtk::Form1Window& window = fixture.window();
+    window.present();
+    ASSERT_TRUE(WaitFor([&] { return window.get_mapped(); }, 10s));
+    Gtk::Widget& target = place.inPage ? *Glib::wrap(GTK_WIDGET(fixture.view(0)))
+                                       : static_cast<Gtk::Widget&>(fixture.controls().Combo1().entry());
+    ASSERT_TRUE(KeyboardFocusOn(window, target));
+    ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", place.key}));
+    EXPECT_TRUE(WaitFor([&] { return !window.get_visible(); }, 10s));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Browser events
 
