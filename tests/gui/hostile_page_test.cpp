@@ -352,7 +352,11 @@ TEST_F(HostilePage, AHeldKeyIsOnePressHoweverOftenItRepeats) {
   const std::vector<std::string> handed = HandedToDefaultBrowser(opened);
   ASSERT_EQ(handed.size(), 2u);
   EXPECT_EQ(handed.front(), "http://127.0.0.2:8471/h0");
-  EXPECT_EQ(handed.back(), "http://127.0.0.2:8471/h" + std::to_string(clicks() - 1));
+  // The second came from the real press, after every click of the hold
+  // (a repeat the page was still taking in may come after it).
+  const std::string prefix = "http://127.0.0.2:8471/h";
+  ASSERT_TRUE(handed.back().starts_with(prefix)) << handed.back();
+  EXPECT_GE(std::stoi(handed.back().substr(prefix.size())), held) << handed.back();
 }
 
 // ---------------------------------------------------------------------------
