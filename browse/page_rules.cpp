@@ -9,7 +9,8 @@ ScriptDialogDecision DecideScriptDialog(const ScriptDialogFacts& facts) {
 }
 
 PrintDecision DecidePrint(const PrintFacts& facts) {
-  if (facts.recentPress) return facts.pressPrintedAlready ? PrintDecision::Refuse : PrintDecision::PrintWithDialog;
+  if (facts.pressPrintedAlready) return PrintDecision::Refuse;
+  if (facts.recentPress) return PrintDecision::PrintWithDialog;
   if (facts.tabShown && !facts.askedThisDocument && !facts.questionOpen) return PrintDecision::AskOnce;
   return PrintDecision::Refuse;
 }

@@ -164,8 +164,7 @@ mutant dialog-hidden-tab-asked browse/page_rules.cpp \
 mutant dialog-offer-from-first browse/page_rules.cpp \
   'facts.dialogsThisDocument >= 2' 'facts.dialogsThisDocument >= 1' ""
 mutant print-press-prints-again browse/page_rules.cpp \
-  'return facts.pressPrintedAlready ? PrintDecision::Refuse : PrintDecision::PrintWithDialog;' \
-  'return PrintDecision::PrintWithDialog;' ""
+  'if (facts.pressPrintedAlready) return PrintDecision::Refuse;' '' ""
 mutant print-asked-again browse/page_rules.cpp \
   'facts.tabShown && !facts.askedThisDocument && !facts.questionOpen' 'facts.tabShown && !facts.questionOpen' ""
 mutant window-without-press browse/page_rules.cpp \

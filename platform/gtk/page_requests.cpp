@@ -126,17 +126,17 @@ void PageRequests::answer(const PanelAnswer& answer) {
 
 gboolean PageRequests::OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
   auto* self = static_cast<PageRequests*>(data);
-  const unsigned press = self->hooks_.recentPress();
+  const PagePress press = self->hooks_.latestPress();
   const browse::PrintDecision decision = browse::DecidePrint({
-      .recentPress = press != 0,
-      .pressPrintedAlready = press != 0 && press == self->pressThatPrinted_,
+      .recentPress = press.recent,
+      .pressPrintedAlready = press.number != 0 && press.number == self->pressThatPrinted_,
       .tabShown = self->hooks_.tabShown(),
       .askedThisDocument = self->printAsked_,
       .questionOpen = self->pending_ != nullptr,
   });
   switch (decision) {
     case browse::PrintDecision::PrintWithDialog:
-      self->pressThatPrinted_ = press;
+      self->pressThatPrinted_ = press.number;
       self->hooks_.printWithDialog();
       break;
     case browse::PrintDecision::AskOnce: self->ask_to_print(); break;

@@ -109,7 +109,7 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
   requests_ = std::make_unique<PageRequests>(
       view_, overlay_,
       PageRequestHooks{.tabShown = [this] { return tab_shown(); },
-                       .recentPress = [this] { return recent_gesture() ? gestures_ : 0u; },
+                       .latestPress = [this] { return PagePress{gestures_, recent_gesture()}; },
                        .printWithDialog = [this] { print_with_dialog(); }});
   watch_ = std::make_unique<ResponsivenessWatch>(
       view_, overlay_, [this] { return printing_ || requests_->waiting_on_user(); }, timings);

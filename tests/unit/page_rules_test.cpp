@@ -37,8 +37,10 @@ TEST(PageRules, PrintFollowsAPressOnceAndIsOtherwiseAskedOncePerPage) {
   };
   const Case cases[] = {
       {{.recentPress = true, .tabShown = true}, PrintWithDialog},
-      // The press's handler printing again, in a loop or later.
+      // The press's handler printing again, in a loop or later, also once
+      // the press is no longer recent (the user took long over the dialog).
       {{.recentPress = true, .pressPrintedAlready = true, .tabShown = true}, Refuse},
+      {{.pressPrintedAlready = true, .tabShown = true}, Refuse},
       // A press in the tab just left: still the user's.
       {{.recentPress = true, .tabShown = false}, PrintWithDialog},
       {{.recentPress = true, .tabShown = true, .askedThisDocument = true, .questionOpen = true}, PrintWithDialog},

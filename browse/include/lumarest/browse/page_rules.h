@@ -12,8 +12,8 @@
 //
 // Print: a print request shortly after the user's press in the page opens
 // the print dialog, once per press (a click's handler that prints in a loop
-// gets one dialog); without a press the tab shown asks the user once per
-// page, and every other request is refused.
+// gets one dialog, and no question after it); without a press the tab
+// shown asks the user once per page, and every other request is refused.
 //
 // New windows: only on the user's press, and only to a web address; one
 // into the site opens in the same tab; one to another site opens in the
@@ -37,8 +37,11 @@ enum class ScriptDialogDecision : std::uint8_t { Ask, AskOfferingToStop, Dismiss
 ScriptDialogDecision DecideScriptDialog(const ScriptDialogFacts& facts);
 
 struct PrintFacts {
-  bool recentPress = false;         // the user pressed in the page just now
-  bool pressPrintedAlready = false;  // and that press has opened the print dialog
+  bool recentPress = false;  // the user pressed in the page just now
+  // The user's latest press, recent or not, has opened the print dialog
+  // already: what its handler asks for after that dialog (however long the
+  // user took over it) is part of the same press.
+  bool pressPrintedAlready = false;
   bool tabShown = false;
   bool askedThisDocument = false;
   bool questionOpen = false;

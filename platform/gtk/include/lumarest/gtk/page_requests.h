@@ -28,10 +28,16 @@
 
 namespace lumarest::gtk {
 
+// The user's latest press in the page: its number (0: none yet), and
+// whether it came just now.
+struct PagePress {
+  unsigned number = 0;
+  bool recent = false;
+};
+
 struct PageRequestHooks {
   std::function<bool()> tabShown;        // the view's tab is the selected one
-  // The user's press in the page just now, by its number (0: none).
-  std::function<unsigned()> recentPress;
+  std::function<PagePress()> latestPress;
   std::function<void()> printWithDialog;  // runs the print dialog for the page
 };
 
