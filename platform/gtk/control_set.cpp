@@ -33,8 +33,10 @@ std::pair<int, int> PictureSize(std::string_view picture) {
 // The CSS name of a control: its name, and for an element of a control
 // array its index after an underscore ("Label7_0").
 std::string WidgetName(const ControlDescription& control) {
+  // Appended piece by piece: GCC 12 warns (-Wrestrict, wrongly) on a literal
+  // added in front of a temporary string.
   std::string name(control.name);
-  if (control.index != main_window::kNoIndex) name += "_" + std::to_string(control.index);
+  if (control.index != main_window::kNoIndex) name.append("_").append(std::to_string(control.index));
   return name;
 }
 
@@ -319,7 +321,7 @@ std::string WindowStyleSheet() {
                                                      : "none")
       << "; color: " << CssColour(heading.colour) << "; }\n";
   for (const ControlDescription& control : main_window::Form1Controls()) {
-    const std::string id = "#" + WidgetName(control);
+    const std::string id = std::string("#").append(WidgetName(control));
     if (control.background) {
       // Every node that paints a background of its own: the box's text
       // area, a list box's list and rows, and a list view's list, rows and
