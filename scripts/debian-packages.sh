@@ -36,8 +36,9 @@ packages=(
   # file, the metainfo and the manual page, the Debian package tools
   # (dpkg-shlibdeps for the dependencies, readelf to see the program is
   # stripped, and the file program, which CPack's Debian generator runs),
-  # and xprop to read the running window's class
-  desktop-file-utils appstream groff-base man-db dpkg-dev binutils file x11-utils
+  # xprop to read the running window's class, and lintian, the check a
+  # Debian package must pass
+  desktop-file-utils appstream groff-base man-db dpkg-dev binutils file x11-utils lintian
   # the screenshots (scripts/screenshot.sh): ImageMagick's import
   imagemagick
 )
