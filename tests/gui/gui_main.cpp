@@ -18,7 +18,7 @@
 
 #include "log_watch.h"
 #include "lumarest/gtk/render_paths.h"
-#include "lumarest/gtk/web_session.h"
+#include "lumarest/gtk/store_preparation.h"
 #include "lumarest/stores/runtime_folder.h"
 
 namespace {
