@@ -17,6 +17,7 @@
 #include <set>
 
 #include "lumarest/gtk/engine_memory_watch.h"
+#include "lumarest/gtk/glib_handles.h"
 #include "lumarest/gtk/save_dialog.h"
 #include "lumarest/gtk/web_session.h"
 #include "lumarest/stores/memory_limits.h"
@@ -189,6 +190,9 @@ WebKitNetworkSession* SharedNetworkSession(std::chrono::milliseconds storeBusyWa
 
 namespace {
 
+// The engine copies the settings it is given.
+using PressureSettings = GHandle<WebKitMemoryPressureSettings, webkit_memory_pressure_settings_free>;
+
 // The engine's own limits stay as a backstop, looked at as often as the
 // engine looks by itself (every 30 s): asked every second, each of its
 // processes would read its whole memory map every second. The program's
@@ -207,10 +211,9 @@ const stores::MemoryLimits& Limits() {
 }  // namespace
 
 WebKitNetworkSession* NewCheckedNetworkSession(std::chrono::milliseconds storeBusyWait, StoreNotices* notices) {
-  WebKitMemoryPressureSettings* network = webkit_memory_pressure_settings_new();
-  ApplyLimits(network, Limits().networkProcessMegabytes, Limits());
-  webkit_network_session_set_memory_pressure_settings(network);
-  webkit_memory_pressure_settings_free(network);
+  const PressureSettings network(webkit_memory_pressure_settings_new());
+  ApplyLimits(network.get(), Limits().networkProcessMegabytes, Limits());
+  webkit_network_session_set_memory_pressure_settings(network.get());
 
   PreparedStores stores = PrepareStores(storeBusyWait);
   if (stores.notice && notices != nullptr) notices->leave(std::move(*stores.notice));
@@ -229,10 +232,10 @@ WebKitNetworkSession* NewCheckedNetworkSession(std::chrono::milliseconds storeBu
 
 WebKitWebContext* SharedWebContext() {
   static WebKitWebContext* const context = [] {
-    WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
-    ApplyLimits(settings, Limits().webProcessMegabytes, Limits());
-    auto* made = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings, nullptr));
-    webkit_memory_pressure_settings_free(settings);
+    const PressureSettings settings(webkit_memory_pressure_settings_new());
+    ApplyLimits(settings.get(), Limits().webProcessMegabytes, Limits());
+    auto* made =
+        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings.get(), nullptr));
     WatchEngineMemory(made, Limits());
     return made;
   }();
