@@ -125,7 +125,7 @@ mutant sorted-equal-entries platform/gtk/collection_widgets.cpp \
   'std::upper_bound(keys_.begin(), keys_.end(), key)' 'std::lower_bound(keys_.begin(), keys_.end(), key)' \
   '^CollectionPage\.'
 mutant sorted-case-sensitive platform/gtk/collection_widgets.cpp \
-  'g_utf8_collate_key(folded, -1)' 'g_utf8_collate_key(item.c_str(), -1)' '^CollectionPage\.'
+  'g_utf8_collate_key(folded.get(), -1)' 'g_utf8_collate_key(item.c_str(), -1)' '^CollectionPage\.'
 mutant remove-past-the-end platform/gtk/collection_widgets.cpp \
   'static_cast<std::size_t>(index) >= items_.size()' 'static_cast<std::size_t>(index) > items_.size()' \
   '^CollectionPage\.'

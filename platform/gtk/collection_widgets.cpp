@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "lumarest/gtk/accessible.h"
+#include "lumarest/gtk/glib_handles.h"
 
 namespace lumarest::gtk {
 namespace {
@@ -11,12 +12,8 @@ namespace {
 // Case-insensitive, locale-aware order. An empty item's key is empty, so it
 // comes before every item with text.
 std::string CollationKey(const std::string& item) {
-  gchar* folded = g_utf8_casefold(item.c_str(), static_cast<gssize>(item.size()));
-  gchar* key = g_utf8_collate_key(folded, -1);
-  std::string out = key;
-  g_free(key);
-  g_free(folded);
-  return out;
+  const GChars folded(g_utf8_casefold(item.c_str(), static_cast<gssize>(item.size())));
+  return GChars(g_utf8_collate_key(folded.get(), -1)).str();
 }
 
 }  // namespace

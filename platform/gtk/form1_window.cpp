@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "lumarest/app_identity.h"
+#include "lumarest/gtk/newer_toolkit.h"
 #include "lumarest/gtk/picture_face.h"
 #include "lumarest/gtk/render_paths.h"
 #include "lumarest/gtk/shortcuts.h"
@@ -90,12 +91,9 @@ void InstallStyleSheet() {
 
 bool ThemeIsDark() {
   // The theme's own colours say it, for any theme and whatever chose its
-  // variant. A widget that is never shown is enough to ask them of: named
-  // colours come from the display's style sheets, not from the widget.
-  static Gtk::Label* const probe = new Gtk::Label();
-  const auto style = probe->get_style_context();
+  // variant.
   Gdk::RGBA background, text;
-  if (!style->lookup_color("theme_bg_color", background) || !style->lookup_color("theme_fg_color", text)) {
+  if (!ThemeColours(text, background)) {
     // A theme that names no colours: only the setting can tell.
     auto settings = Gtk::Settings::get_default();
     return settings && settings->property_gtk_application_prefer_dark_theme().get_value();
@@ -106,7 +104,8 @@ bool ThemeIsDark() {
   return lightness(text) > lightness(background);
 }
 
-Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Timings& timings) {
+Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Timings& timings,
+                         StoreNotices* storeNotices) {
   StartupMark("window construction begun");
   InstallStyleSheet();
   StartupMark("style sheets installed");
@@ -133,9 +132,14 @@ Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Tim
         guarded([&] { form1_->WebBrowser1_ProgressChange(index, progress, max); });
       },
   };
+  // The stores are checked as the session is made, by main or at the
+  // latest here, before the first view: what the user must be told of them
+  // goes to the notices this window was given.
+  SharedNetworkSession(timings.storeBusyWait, storeNotices);
   controls_ = std::make_unique<ControlSet>(client_, siteBaseAddress, events, timings);
-  // The stores were checked as the first view was made.
-  if (std::optional<StoreNotice> notice = TakeStoreNotice()) tell_user(notice->headline, notice->detail);
+  if (std::optional<StoreNotice> notice = storeNotices != nullptr ? storeNotices->take() : std::nullopt) {
+    tell_user(notice->headline, notice->detail);
+  }
   StartupMark("controls built");
   form1_ = std::make_unique<main_window::Form1>(form_ports(), siteBaseAddress);
   connect_handlers();
@@ -252,32 +256,27 @@ void Form1Window::guarded(Handler&& handler) {
 
 void Form1Window::report_error(const std::string& message) {
   lastError_ = message;
-  show_message("Lumarest", message, Gtk::MessageType::ERROR);
+  show_message("Lumarest", message, AlertKind::Error);
 }
 
 void Form1Window::tell_user(const std::string& headline, const std::string& detail) {
-  show_message(headline, detail, Gtk::MessageType::WARNING);
+  show_message(headline, detail, AlertKind::Warning);
 }
 
-void Form1Window::show_message(const std::string& headline, const std::string& detail, Gtk::MessageType type) {
-  auto* dialog = new Gtk::MessageDialog(*this, headline, false, type, Gtk::ButtonsType::CLOSE, true);
-  dialog->set_secondary_text(detail);
-  dialog->signal_response().connect([dialog](int) {
-    dialog->hide();
-    Glib::signal_idle().connect_once([dialog] { delete dialog; });
-  });
+void Form1Window::show_message(const std::string& headline, const std::string& detail, AlertKind kind) {
   // The Load handler runs before the window is first shown: the message
   // waits until the window has been put on the screen and raised, so that
   // it comes above it even where no window manager keeps a dialog above
   // its window.
   if (get_mapped()) {
-    dialog->show();
+    ShowAlert(*this, headline, detail, kind);
     return;
   }
   auto once = std::make_shared<sigc::connection>();
-  *once = signal_map().connect([dialog, once] {
+  *once = signal_map().connect([this, headline, detail, kind, once] {
     once->disconnect();
-    Glib::signal_idle().connect_once([dialog] { dialog->show(); });
+    Glib::signal_idle().connect_once(
+        sigc::track_obj([this, headline, detail, kind] { ShowAlert(*this, headline, detail, kind); }, *this));
   });
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "gui_support.h"
+#include "sessions.h"
 
 namespace lumarest::testing {
 namespace {
@@ -147,6 +148,7 @@ void ExpectEveryStopNamed(const std::vector<Accessible>& tree, const std::string
   }
 }
 
+LUMAREST_TEST_ALSO_ON(kWayland, ScreenReader, ReadsTheToolbarAddressBoxTabsBrowsersAndStatusBarByName);
 TEST(ScreenReader, ReadsTheToolbarAddressBoxTabsBrowsersAndStatusBarByName) {
   WindowFixture fixture;
   const std::vector<Accessible> tree = ReadAccessibleTree();
@@ -192,6 +194,7 @@ TEST(ScreenReader, ReadsTheToolbarAddressBoxTabsBrowsersAndStatusBarByName) {
   }
 }
 
+LUMAREST_TEST_ALSO_ON(kWayland, ScreenReader, NamesTheBoxesOfTheCollectionPagesByTheLabelsBesideThem);
 TEST(ScreenReader, NamesTheBoxesOfTheCollectionPagesByTheLabelsBesideThem) {
   WindowFixture fixture;
   gtk::ControlSet& c = fixture.controls();
@@ -229,6 +232,7 @@ void Press(Gtk::Window& window, const std::string& keys) {
   ASSERT_TRUE(Xdotool({"windowfocus", "--sync", std::to_string(WindowXid(window)), "key", "--clearmodifiers", keys}));
 }
 
+// Xvfb only: the keys are typed through the X server.
 TEST(KeyboardOnly, OpensAnAddressGoesBackAndChangesTabsWithKeysAlone) {
   WindowFixture fixture;
   Gtk::Window& window = fixture.window();

@@ -18,12 +18,15 @@
 
 #include "gui_support.h"
 #include "lumarest/gtk/picture_face.h"
+#include "sessions.h"
 
 // Xlib's macros clash with gtkmm's names: it comes after every gtkmm header.
 #include <gdk/x11/gdkx.h>
 
 namespace lumarest::testing {
 namespace {
+
+LUMAREST_FILE_ALSO_ON(kWayland);
 
 using Texts = std::vector<std::string>;
 
@@ -279,6 +282,9 @@ bool TakesTyping(Gtk::Widget& widget) {
   return false;
 }
 
+// A compositor maps a popover (Combo2's list) only on a real input event of
+// the user's.
+LUMAREST_TEST_ON_XVFB_ONLY(CollectionPage, Combo2OffersTheSixRaritiesWithNoneSelected);
 TEST(CollectionPage, Combo2OffersTheSixRaritiesWithNoneSelected) {
   WindowFixture fixture;
   gtk::DropDownListControl& rarity = Combo2(fixture.controls());
@@ -392,6 +398,8 @@ std::string FocusPath(Gtk::Window& window) {
   return path.empty() ? "nothing" : path;
 }
 
+// Moving the focus with keys goes through the X server.
+LUMAREST_TEST_ON_XVFB_ONLY(MainWindowFocus, TabAndShiftTabVisitTheControlsInTabOrder);
 TEST(MainWindowFocus, TabAndShiftTabVisitTheControlsInTabOrder) {
   WindowFixture fixture;
   Gtk::Window& window = fixture.window();
@@ -418,6 +426,7 @@ TEST(MainWindowFocus, TabAndShiftTabVisitTheControlsInTabOrder) {
 
 // On page 5 the tab order runs against the controls' places, so the walk
 // follows the layout's own rule, not the toolkit's geometric one.
+LUMAREST_TEST_ON_XVFB_ONLY(MainWindowFocus, TabOnASelectedPageFollowsItsTabOrderNotThePlaces);
 TEST(MainWindowFocus, TabOnASelectedPageFollowsItsTabOrderNotThePlaces) {
   WindowFixture fixture;
   Gtk::Window& window = fixture.window();

@@ -14,9 +14,12 @@
 
 #include "gui_support.h"
 #include "log_watch.h"
+#include "sessions.h"
 
 namespace lumarest::testing {
 namespace {
+
+LUMAREST_FILE_ALSO_ON(kWayland);
 
 namespace fs = std::filesystem;
 

@@ -1,11 +1,14 @@
 // The order in which the start pages go to the engine: the Home tab's page
-// first, the other two once the window has drawn its first frame.
+// first, the other two once the window has drawn its first frame; and the
+// application's start, whether its window can be made or not.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "gui_support.h"
+#include "lumarest/gtk/application_start.h"
 #include "lumarest/gtk/start_gate.h"
 #include "lumarest/gtk/startup_marks.h"
 
@@ -72,6 +75,47 @@ TEST(StartOrder, HiddenTabsPagesWaitForTheFirstFrameAndThenAllThreeLoad) {
   window->close();
   delete window;
   Settle();
+}
+
+struct StartCase {
+  const char* name;
+  std::function<Gtk::Window*()> make;
+  int status;
+  // What stderr must say, or nothing.
+  const char* says;
+};
+
+// A window whose construction throws ends the program at once with a
+// failure status and the reason on stderr; a window that is made runs the
+// program until it is closed, and the program ends well.
+TEST(StartUp, AWindowThatCannotBeMadeEndsTheProgramWithItsReason) {
+  const StartCase cases[] = {
+      {"throws", []() -> Gtk::Window* { throw std::runtime_error("no room for the window"); }, 1,
+       "Lumarest could not start: its window could not be made (no room for the window)."},
+      {"throws a GLib error",
+       []() -> Gtk::Window* { throw Glib::FileError(Glib::FileError::NO_SPACE_LEFT, "the disk is full"); }, 1,
+       "(the disk is full)"},
+      {"is made",
+       [] {
+         auto* window = new Gtk::Window();
+         Glib::signal_idle().connect_once([window] { window->close(); });
+         return window;
+       },
+       0, nullptr},
+  };
+  for (const StartCase& c : cases) {
+    auto app = Gtk::Application::create("org.lumarest.StartTest", Gio::Application::Flags::NON_UNIQUE);
+    ::testing::internal::CaptureStderr();
+    const int status = gtk::RunWithOneWindow(app, c.make);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status) << c.name;
+    if (c.says != nullptr) {
+      EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
+    } else {
+      EXPECT_EQ(said.find("could not start"), std::string::npos) << c.name << ": " << said;
+    }
+    EXPECT_EQ(app->get_windows().size(), 0u) << c.name;
+  }
 }
 
 }  // namespace

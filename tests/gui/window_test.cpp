@@ -7,9 +7,12 @@
 #include "gui_support.h"
 #include "lumarest/app_identity.h"
 #include "lumarest/layout/resize_rule.h"
+#include "sessions.h"
 
 namespace lumarest::testing {
 namespace {
+
+LUMAREST_FILE_ALSO_ON(kWayland);
 
 std::vector<std::string> VisibleTabs(Gtk::Notebook& notebook) {
   std::vector<std::string> captions;
@@ -54,6 +57,7 @@ TEST(Window, OpensWithItsThreeTabsWhenTheSiteIsDown) {
 // X only: the window is resized from outside, through the X server, as a
 // user dragging its border would (design_size_test.cpp has the window
 // resizing itself, on every desktop).
+LUMAREST_TEST_ON_XVFB_ONLY(Window, ResizingGivesTheTabControlAndTheViewsTheRulesSizes);
 TEST(Window, ResizingGivesTheTabControlAndTheViewsTheRulesSizes) {
   WindowFixture fixture;
   gtk::Form1Window& window = fixture.window();

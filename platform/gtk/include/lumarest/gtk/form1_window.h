@@ -10,8 +10,9 @@
 // that frame.
 //
 // A handler error that nothing suppresses ends at the window: the user is
-// told in a message dialog over it, and the program goes on. So does a
-// store the engine could not use as it was (web_session.h), once.
+// told in a message over it (newer_toolkit.h), and the program goes on. So
+// does a store the engine could not use as it was (store_preparation.h),
+// once, from the notices the window is given.
 //
 // The window follows the desktop's light or dark style (colour_scheme.h);
 // its own colours stay readable in either (control_set.h).
@@ -27,8 +28,10 @@
 
 #include "lumarest/gtk/colour_scheme.h"
 #include "lumarest/gtk/control_set.h"
+#include "lumarest/gtk/newer_toolkit.h"
 #include "lumarest/gtk/placed_layout.h"
 #include "lumarest/gtk/simple_controls.h"
+#include "lumarest/gtk/web_session.h"
 #include "lumarest/main_window/form1.h"
 #include "lumarest/platform/ports.h"
 #include "lumarest/platform/timings.h"
@@ -37,7 +40,10 @@ namespace lumarest::gtk {
 
 class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
  public:
-  explicit Form1Window(const std::string& siteBaseAddress, const platform::Timings& timings = {});
+  // The notices of the stores' preparation (web_session.h) are shown over
+  // the window once; without them, nothing is said of the stores.
+  explicit Form1Window(const std::string& siteBaseAddress, const platform::Timings& timings = {},
+                       StoreNotices* storeNotices = nullptr);
   ~Form1Window() override;
 
   float Width() const override;
@@ -60,7 +66,7 @@ class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
   // A message over the window that is no error of a handler (the stores
   // could not be used as they were, say).
   void tell_user(const std::string& headline, const std::string& detail);
-  void show_message(const std::string& headline, const std::string& detail, Gtk::MessageType type);
+  void show_message(const std::string& headline, const std::string& detail, AlertKind kind);
   void connect_handlers();
   void install_window_keys();
 

@@ -152,14 +152,6 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   std::unique_ptr<ResponsivenessWatch> watch_;
 };
 
-// The network session all views share: cookies and cache in WebKit's own
-// store under the XDG data and cache directories, TLS errors never ignored.
-// The first call makes it, and its check of the cookie file waits up to
-// storeBusyWait for another program that holds the file; later calls
-// return it as it is.
-WebKitNetworkSession* SharedNetworkSession(
-    std::chrono::milliseconds storeBusyWait = platform::Timings{}.storeBusyWait);
-
 // Cancels every download under way; the window calls it as it goes. Where
 // the program runs as an application, the application stays a moment
 // after its window, until the engine has confirmed (and removed the
