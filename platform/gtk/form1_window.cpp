@@ -4,7 +4,9 @@
 #include <memory>
 #include <utility>
 
+#include "lumarest/app/startup.h"
 #include "lumarest/app_identity.h"
+#include "lumarest/browse/address_rule.h"
 #include "lumarest/gtk/picture_face.h"
 #include "lumarest/gtk/render_paths.h"
 #include "lumarest/gtk/shortcuts.h"
@@ -49,6 +51,26 @@ void AddIconResourcePath(const std::string& path) {
     if (present == path || present == path + "/") return;
   }
   theme->add_resource_path(path);
+}
+
+// The address of the Home tab's start page, as Navigate makes it.
+std::optional<std::string> HomeAddress(const std::string& siteBaseAddress) {
+  return browse::AddressToLoad(siteBaseAddress + std::string(app::kStartPaths[0]));
+}
+
+// The Home view, asked for its page at once. The engine starts a view's web
+// process (from this thread, through its sandbox) at the view's first load,
+// and the process then takes about as long to come up as the rest of the
+// window takes to build and show: so the Home page's process starts first,
+// and its page loads that much sooner. The Load handler's Navigate of the
+// same address later is this load (web_browser.h); the other two tabs'
+// pages keep their place behind the start gate.
+WebKitWebView* HomeViewWithItsPage(const std::string& siteBaseAddress, const platform::Timings& timings) {
+  WebKitWebView* view = NewBrowserView(timings);
+  StartupMark("first view made");
+  if (const std::optional<std::string> address = HomeAddress(siteBaseAddress)) webkit_web_view_load_uri(view, address->c_str());
+  StartupMark("home page requested");
+  return view;
 }
 
 }  // namespace
@@ -106,7 +128,8 @@ bool ThemeIsDark() {
   return lightness(text) > lightness(background);
 }
 
-Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Timings& timings) {
+Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Timings& timings)
+    : homeView_(HomeViewWithItsPage(siteBaseAddress, timings)) {
   StartupMark("window construction begun");
   InstallStyleSheet();
   StartupMark("style sheets installed");
@@ -133,7 +156,10 @@ Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Tim
         guarded([&] { form1_->WebBrowser1_ProgressChange(index, progress, max); });
       },
   };
-  controls_ = std::make_unique<ControlSet>(client_, siteBaseAddress, events, timings);
+  controls_ = std::make_unique<ControlSet>(client_, homeView_, siteBaseAddress, events, timings);
+  if (const std::optional<std::string> home = HomeAddress(siteBaseAddress)) {
+    controls_->browser(0).take_load_asked_early(*home);
+  }
   // The stores were checked as the first view was made.
   if (std::optional<StoreNotice> notice = TakeStoreNotice()) tell_user(notice->headline, notice->detail);
   StartupMark("controls built");
@@ -148,8 +174,17 @@ Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Tim
   // The hidden tabs' start pages go once the window is on the screen, or
   // when the start gate's latest has passed (a second, for the user): a
   // window that is never drawn (a display that shows nothing of it) must
-  // not keep them from loading.
-  AfterFirstFrame(*this, sigc::track_obj([this] { controls_->open_start_gate(); }, *this));
+  // not keep them from loading. On the screen means once the first frame
+  // is out: starting their two web processes (each spawned from this
+  // thread) inside the frame would make that frame late by as much. The
+  // idle source runs after the frame clock's whole cycle, before the next.
+  AfterFirstFrame(*this, sigc::track_obj(
+                             [this] {
+                               Glib::signal_idle().connect_once(
+                                   sigc::track_obj([this] { controls_->open_start_gate(); }, *this),
+                                   Glib::PRIORITY_DEFAULT);
+                             },
+                             *this));
   Glib::signal_timeout().connect_once(sigc::track_obj([this] { controls_->open_start_gate(); }, *this),
                                       static_cast<unsigned>(timings.startGateLatest.count()));
   client_.on_size_changed([this](int, int) { guarded([this] { form1_->Form_Resize(); }); });
