@@ -254,6 +254,9 @@ void Form1Window::connect_handlers() {
       },
       false);
   c.Combo1().entry().add_controller(keys);
+  // Why an edit of the address was refused goes to the status bar, where
+  // the window says what its pages do.
+  c.Combo1().on_edit_refused([&c](const std::string& reason) { c.StatusBar1().SetPanelText(1, reason); });
 }
 
 // The keys every browser window has, whatever has the focus, a page's own
