@@ -60,15 +60,17 @@ std::optional<std::string> HomeAddress(const std::string& siteBaseAddress) {
 
 // The Home view, asked for its page at once. The engine starts a view's web
 // process (from this thread, through its sandbox) at the view's first load,
-// and the process then takes about as long to come up as the rest of the
-// window takes to build and show: so the Home page's process starts first,
-// and its page loads that much sooner. The Load handler's Navigate of the
+// and the process then takes longer to come up than the rest of the window
+// takes to build and show: so the Home page's process starts first, and
+// comes up while the window is built. The Load handler's Navigate of the
 // same address later is this load (web_browser.h); the other two tabs'
 // pages keep their place behind the start gate.
 WebKitWebView* HomeViewWithItsPage(const std::string& siteBaseAddress, const platform::Timings& timings) {
   WebKitWebView* view = NewBrowserView(timings);
   StartupMark("first view made");
-  if (const std::optional<std::string> address = HomeAddress(siteBaseAddress)) webkit_web_view_load_uri(view, address->c_str());
+  if (const std::optional<std::string> address = HomeAddress(siteBaseAddress)) {
+    webkit_web_view_load_uri(view, address->c_str());
+  }
   StartupMark("home page requested");
   return view;
 }
