@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,11 @@ std::string Uri(WebKitWebView* view) {
 TEST(StartOrder, HiddenTabsPagesWaitForTheFirstFrameAndThenAllThreeLoad) {
   site::SiteServer site(0);
   const std::string base = site.base_address();
-  auto* window = new gtk::Form1Window(base);
+  // Only the first frame opens the gate here: its latest, for a window that
+  // is never drawn, is put beyond the test's waits.
+  platform::Timings timings;
+  timings.startGateLatest = std::chrono::minutes(5);
+  auto* window = new gtk::Form1Window(base, timings);
   gtk::ControlSet& controls = window->controls();
   // The Load handler has run: the Home view has its address, the other two
   // have been asked for theirs but wait.
