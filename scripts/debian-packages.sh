@@ -30,8 +30,9 @@ packages=(
   # tests: the accessibility bus, and the library its reader is built on
   at-spi2-core libatspi2.0-dev
   # the start-up benchmark (bench/run.sh): its driver is a Python script;
-  # strace for its timeline (--timeline --strace)
-  python3 strace
+  # strace for its timeline (--timeline --strace); the typing benchmark
+  # (bench/typing.sh) sends its keys through XTest
+  python3 strace libxtst-dev
   # installing and packaging, and their tests: the validators of the desktop
   # file, the metainfo and the manual page, the Debian package tools
   # (dpkg-shlibdeps for the dependencies, readelf to see the program is

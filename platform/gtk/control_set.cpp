@@ -75,18 +75,16 @@ Gtk::Label* MakeLabel(const ControlDescription& control) {
 
 }  // namespace
 
-ControlSet::ControlSet(PlacedLayout& form, const std::string& siteBaseAddress, const BrowserEvents& events,
-                       const platform::Timings& timings)
-    : form_(form), siteBaseAddress_(siteBaseAddress), events_(events), timings_(timings) {
-  // The first view comes before every other control: its web process
-  // starts while the rest of the window is built, and the start page loads
-  // that much sooner.
-  firstView_ = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session",
-                                                               SharedNetworkSession(timings_.storeBusyWait),
-                                                               "web-context",
-                                                               SharedWebContext(), "accessible-role",
-                                                               kViewRole, nullptr)));
-  StartupMark("first view made");
+WebKitWebView* NewBrowserView(const platform::Timings& timings) {
+  return WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session",
+                                                        SharedNetworkSession(timings.storeBusyWait),
+                                                        "web-context", SharedWebContext(), "accessible-role",
+                                                        kViewRole, nullptr)));
+}
+
+ControlSet::ControlSet(PlacedLayout& form, WebKitWebView* homeView, const std::string& siteBaseAddress,
+                       const BrowserEvents& events, const platform::Timings& timings)
+    : form_(form), siteBaseAddress_(siteBaseAddress), events_(events), timings_(timings), firstView_(homeView) {
   for (const ControlDescription& control : main_window::Form1Controls()) build(control);
 }
 
@@ -225,16 +223,13 @@ void ControlSet::add_browser(const ControlDescription& control) {
   // that hangs its process (an endless script, a dialog it waits on) then
   // holds its own tab only. The engine starts a view's process at its first
   // load, so views 3 and 4, which never load, cost none.
-  WebKitWebView* view =
-      control.index == 0
-          ? firstView_
-          : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", SharedNetworkSession(),
-                                         "web-context", SharedWebContext(), "accessible-role", kViewRole,
-                                         nullptr));
+  // A reference of this function's own, let go once the control holds its.
+  WebKitWebView* view = control.index == 0 ? WEBKIT_WEB_VIEW(g_object_ref(firstView_)) : NewBrowserView(timings_);
   PlacedLayout& page = parent_layout(control);
   auto& browser = browsers_.at(static_cast<std::size_t>(control.index));
   browser = std::make_unique<WebBrowserControl>(page, view, static_cast<std::int16_t>(control.index),
                                                 siteBaseAddress_, events_, timings_);
+  g_object_unref(view);
   if (control.index != 0) browser->set_start_gate(&startGate_);
   Gtk::Widget& widget = browser->widget();
   widget.set_name(WidgetName(control));

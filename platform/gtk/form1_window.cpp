@@ -4,7 +4,9 @@
 #include <memory>
 #include <utility>
 
+#include "lumarest/app/startup.h"
 #include "lumarest/app_identity.h"
+#include "lumarest/browse/address_rule.h"
 #include "lumarest/gtk/newer_toolkit.h"
 #include "lumarest/gtk/picture_face.h"
 #include "lumarest/gtk/render_paths.h"
@@ -50,6 +52,32 @@ void AddIconResourcePath(const std::string& path) {
     if (present == path || present == path + "/") return;
   }
   theme->add_resource_path(path);
+}
+
+// The address of the Home tab's start page, as Navigate makes it.
+std::optional<std::string> HomeAddress(const std::string& siteBaseAddress) {
+  return browse::AddressToLoad(siteBaseAddress + std::string(app::kStartPaths[0]));
+}
+
+// The Home view, asked for its page at once. The engine starts a view's web
+// process (from this thread, through its sandbox) at the view's first load,
+// and the process then takes longer to come up than the rest of the window
+// takes to build and show: so the Home page's process starts first, and
+// comes up while the window is built. The Load handler's Navigate of the
+// same address later is this load (web_browser.h); the other two tabs'
+// pages keep their place behind the start gate.
+WebKitWebView* HomeViewWithItsPage(const std::string& siteBaseAddress, const platform::Timings& timings,
+                                   StoreNotices* storeNotices) {
+  // The stores are checked as the session is made, by main or at the latest
+  // here, before the first view.
+  SharedNetworkSession(timings.storeBusyWait, storeNotices);
+  WebKitWebView* view = NewBrowserView(timings);
+  StartupMark("first view made");
+  if (const std::optional<std::string> address = HomeAddress(siteBaseAddress)) {
+    webkit_web_view_load_uri(view, address->c_str());
+  }
+  StartupMark("home page requested");
+  return view;
 }
 
 }  // namespace
@@ -105,7 +133,8 @@ bool ThemeIsDark() {
 }
 
 Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Timings& timings,
-                         StoreNotices* storeNotices) {
+                         StoreNotices* storeNotices)
+    : homeView_(HomeViewWithItsPage(siteBaseAddress, timings, storeNotices)) {
   StartupMark("window construction begun");
   InstallStyleSheet();
   StartupMark("style sheets installed");
@@ -132,11 +161,12 @@ Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Tim
         guarded([&] { form1_->WebBrowser1_ProgressChange(index, progress, max); });
       },
   };
-  // The stores are checked as the session is made, by main or at the
-  // latest here, before the first view: what the user must be told of them
-  // goes to the notices this window was given.
-  SharedNetworkSession(timings.storeBusyWait, storeNotices);
-  controls_ = std::make_unique<ControlSet>(client_, siteBaseAddress, events, timings);
+  controls_ = std::make_unique<ControlSet>(client_, homeView_, siteBaseAddress, events, timings);
+  if (const std::optional<std::string> home = HomeAddress(siteBaseAddress)) {
+    controls_->browser(0).take_load_asked_early(*home);
+  }
+  // The stores were checked as the first view was made: what the user
+  // must be told of them went to the notices this window was given.
   if (std::optional<StoreNotice> notice = storeNotices != nullptr ? storeNotices->take() : std::nullopt) {
     tell_user(notice->headline, notice->detail);
   }
@@ -152,8 +182,17 @@ Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Tim
   // The hidden tabs' start pages go once the window is on the screen, or
   // when the start gate's latest has passed (a second, for the user): a
   // window that is never drawn (a display that shows nothing of it) must
-  // not keep them from loading.
-  AfterFirstFrame(*this, sigc::track_obj([this] { controls_->open_start_gate(); }, *this));
+  // not keep them from loading. On the screen means once the first frame
+  // is out: starting their two web processes (each spawned from this
+  // thread) inside the frame would make that frame late by as much. The
+  // idle source runs after the frame clock's whole cycle, before the next.
+  AfterFirstFrame(*this, sigc::track_obj(
+                             [this] {
+                               Glib::signal_idle().connect_once(
+                                   sigc::track_obj([this] { controls_->open_start_gate(); }, *this),
+                                   Glib::PRIORITY_DEFAULT);
+                             },
+                             *this));
   Glib::signal_timeout().connect_once(sigc::track_obj([this] { controls_->open_start_gate(); }, *this),
                                       static_cast<unsigned>(timings.startGateLatest.count()));
   client_.on_size_changed([this](int, int) { guarded([this] { form1_->Form_Resize(); }); });
@@ -223,6 +262,9 @@ void Form1Window::connect_handlers() {
       },
       false);
   c.Combo1().entry().add_controller(keys);
+  // Why an edit of the address was refused goes to the status bar, where
+  // the window says what its pages do.
+  c.Combo1().on_edit_refused([&c](const std::string& reason) { c.StatusBar1().SetPanelText(1, reason); });
 }
 
 // The keys every browser window has, whatever has the focus, a page's own

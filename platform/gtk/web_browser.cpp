@@ -161,6 +161,7 @@ void WebBrowserControl::Navigate(const std::string& url) {
 }
 
 void WebBrowserControl::load(const std::string& address) {
+  if (!loadAskedEarly_.empty() && std::exchange(loadAskedEarly_, {}) == address) return;
   forget_stop();
   if (startGate_ != nullptr && !startGate_->is_open()) {
     startGate_->pass(this, [this, address] { webkit_web_view_load_uri(view_, address.c_str()); });

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gui_support.h"
+#include "lumarest/browse/address_box_rule.h"
 #include "lumarest/browse/shown_text.h"
 #include "pointer_input.h"
 
@@ -525,22 +526,78 @@ TEST_F(HostilePage, EscapeLeavesAPagesFullscreenBeforeItStopsLoading) {
   EXPECT_EQ(fixture.uri(0), Address("/full.htm"));
 }
 
-// Pasting an address of nearly the edit field's whole capacity (GTK's entry
-// holds at most 65,535 characters) is taken at once, and the keys typed
-// after it are all taken within a bound, with the window answering.
-TEST_F(HostilePage, ALongAddressPastedAndTypedIntoTheBoxIsTakenAndTheWindowAnswers) {
+// The address box holds at most browse::kAddressBoxCharacters characters of
+// the user's. A paste that would make it longer is refused whole, the text
+// it would have replaced included, and the status bar says why; a paste of
+// the box's whole capacity is taken, and a key typed into the full box is
+// refused the same way. The window answers throughout.
+TEST_F(HostilePage, APasteLongerThanTheAddressBoxHoldsIsRefusedWholeAndTheUserIsTold) {
   gtk::AddressBoxControl& box = fixture.controls().Combo1();
+  gtk::StatusBarControl& status = fixture.controls().StatusBar1();
   const std::string head = Address("/film-wager.htm?q=");
-  const std::string pasted = head + std::string(65480 - head.size(), 'a');
+  const std::string fits = head + std::string(browse::kAddressBoxCharacters - head.size(), 'a');
+  const std::string tooLong = fits + "b";
   ASSERT_TRUE(KeyboardFocusOn(fixture.window(), box.entry()));
   ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"}));
-  fixture.window().get_clipboard()->set_text(pasted);
+  ASSERT_TRUE(WaitFor([&] { return box.Text().empty(); }));
+  ASSERT_TRUE(fixture.WaitUntilIdle());
+
+  fixture.window().get_clipboard()->set_text(tooLong);
   ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+v"}));
-  ASSERT_TRUE(WaitFor([&] { return box.Text() == pasted; }, 30s)) << box.Text().size();
-  ASSERT_TRUE(Responsive());
-  const std::string typed(5, 'b');
-  ASSERT_TRUE(Xdotool({"type", "--delay", "1", typed}));
-  ASSERT_TRUE(WaitFor([&] { return box.Text() == pasted + typed; }, 60s)) << box.Text().size();
+  const std::string refusedPaste = "Not pasted: the address would have 8,193 characters, and the address box holds "
+                                   "at most 8,192.";
+  ASSERT_TRUE(WaitFor([&] { return status.panel_text() == refusedPaste; }, 20s)) << status.panel_text();
+  EXPECT_EQ(box.Text(), "");
+
+  fixture.window().get_clipboard()->set_text(fits);
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+v"}));
+  ASSERT_TRUE(WaitFor([&] { return box.Text() == fits; }, 20s)) << box.Text().size();
+  ASSERT_TRUE(Xdotool({"type", "--delay", "1", "c"}));
+  ASSERT_TRUE(WaitFor([&] { return status.panel_text().starts_with("The address box is full"); }, 20s))
+      << status.panel_text();
+  EXPECT_EQ(box.Text(), fits);
+
+  // Over a selection: the selected text stays where the paste is refused.
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+a"}));
+  int start = 0, end = 0;
+  ASSERT_TRUE(WaitFor([&] { return box.entry().get_selection_bounds(start, end) && end - start > 0; }));
+  status.SetPanelText(1, "");
+  fixture.window().get_clipboard()->set_text(tooLong + tooLong);
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+v"}));
+  ASSERT_TRUE(WaitFor([&] { return status.panel_text().starts_with("Not pasted"); }, 20s)) << status.panel_text();
+  EXPECT_EQ(box.Text(), fits);
+  EXPECT_TRUE(Responsive());
+}
+
+// An address longer than the box holds that a page goes to: the box shows
+// it shortened, and Enter on it as it is shown loads the whole address
+// again, never the shortened one.
+TEST_F(HostilePage, EnterOnALongAddressAsTheBoxShowsItLoadsTheWholeAddress) {
+  AddPage(fixture.site(), "/long.htm", "<title>long</title>");
+  Load(0, "/about.htm");
+  const std::string query = "?q=" + std::string(3 * browse::kAddressBoxCharacters, 'a') + "end";
+  const std::string whole = Address("/long.htm") + query;
+  ASSERT_TRUE(RunScript(fixture.view(0), "location.assign('/long.htm" + query + "'); 'moved'"));
+  gtk::AddressBoxControl& box = fixture.controls().Combo1();
+  ASSERT_TRUE(WaitFor([&] { return box.Text() == whole; }, 20s)) << box.Text().size();
+  ASSERT_TRUE(fixture.WaitForPage(0, "/long.htm" + query));
+  const std::string shown = box.entry().get_text();
+  EXPECT_LE(shown.size(), browse::kShortenedAddressBytes);
+  EXPECT_NE(shown.find("\u2026"), std::string::npos);
+  EXPECT_TRUE(shown.ends_with("end"));
+  int finished = 0;
+  const gulong counter = g_signal_connect_swapped(
+      fixture.view(0), "load-changed", G_CALLBACK(+[](int* count, WebKitLoadEvent event) {
+        if (event == WEBKIT_LOAD_FINISHED) ++*count;
+      }), &finished);
+
+  ASSERT_TRUE(KeyboardFocusOn(fixture.window(), box.entry()));
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "Return"}));
+  const bool loaded = WaitFor([&] { return finished == 1; }, 20s);
+  g_signal_handler_disconnect(fixture.view(0), counter);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(fixture.uri(0), whole);
+  EXPECT_EQ(box.Text(), whole);
   EXPECT_TRUE(Responsive());
 }
 

@@ -1,8 +1,11 @@
 // The order in which the start pages go to the engine: the Home tab's page
-// first, the other two once the window has drawn its first frame; and the
-// application's start, whether its window can be made or not.
+// first, as its view is made, the other two once the window has drawn its
+// first frame; and the application's start, whether its window can be made
+// or not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,7 +45,11 @@ std::string Uri(WebKitWebView* view) {
 TEST(StartOrder, HiddenTabsPagesWaitForTheFirstFrameAndThenAllThreeLoad) {
   site::SiteServer site(0);
   const std::string base = site.base_address();
-  auto* window = new gtk::Form1Window(base);
+  // Only the first frame opens the gate here: its latest, for a window that
+  // is never drawn, is put beyond the test's waits.
+  platform::Timings timings;
+  timings.startGateLatest = std::chrono::minutes(5);
+  auto* window = new gtk::Form1Window(base, timings);
   gtk::ControlSet& controls = window->controls();
   // The Load handler has run: the Home view has its address, the other two
   // have been asked for theirs but wait.
@@ -50,8 +57,10 @@ TEST(StartOrder, HiddenTabsPagesWaitForTheFirstFrameAndThenAllThreeLoad) {
   EXPECT_EQ(Uri(controls.browser(1).view()), "");
   EXPECT_EQ(Uri(controls.browser(2).view()), "");
 
+  // The first frame goes out without them: their web processes start
+  // right after it.
   bool drawn = false;
-  std::string atFirstFrame1, atFirstFrame2;
+  std::string atFirstFrame1 = "unset", atFirstFrame2 = "unset";
   gtk::AfterFirstFrame(*window, [&] {
     drawn = true;
     atFirstFrame1 = Uri(controls.browser(1).view());
@@ -59,16 +68,20 @@ TEST(StartOrder, HiddenTabsPagesWaitForTheFirstFrameAndThenAllThreeLoad) {
   });
   window->present();
   ASSERT_TRUE(WaitFor([&] { return drawn; }));
-  // Handlers run in the order they were connected: the window's own, which
-  // opens the gate, came first.
-  EXPECT_EQ(atFirstFrame1, base + "/om.htm");
-  EXPECT_EQ(atFirstFrame2, base + "/tv.htm");
+  EXPECT_EQ(atFirstFrame1, "");
+  EXPECT_EQ(atFirstFrame2, "");
+  EXPECT_TRUE(WaitFor([&] { return Uri(controls.browser(1).view()) == base + "/om.htm"; }));
+  EXPECT_EQ(Uri(controls.browser(2).view()), base + "/tv.htm");
 
   for (int i = 0; i < 3; ++i) {
     WebKitWebView* view = controls.browser(i).view();
     EXPECT_TRUE(WaitFor([&] { return Uri(view) == base + kStartPaths[i] && !webkit_web_view_is_loading(view); }))
         << "view " << i;
   }
+  // The Home page was asked for once: the Load handler's Navigate was the
+  // load its view had been sent as it was made, not a second one.
+  const std::vector<std::string> paths = site.requested_paths();
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/"), 1);
   EXPECT_EQ(Uri(controls.browser(3).view()), "");
   EXPECT_EQ(Uri(controls.browser(4).view()), "");
   EXPECT_EQ(window->last_error(), "");

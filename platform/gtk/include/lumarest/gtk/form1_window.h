@@ -70,7 +70,10 @@ class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
   void connect_handlers();
   void install_window_keys();
 
-  // Made first: it starts connecting to the session bus before the rest of
+  // Made before anything else, and sent the Home page at once; the control
+  // set takes it over as WebBrowser1(0).
+  WebKitWebView* homeView_;
+  // Made next: it starts connecting to the session bus before the rest of
   // the window is built, and asks the desktop as soon as the main loop runs.
   ColourSchemeFollower colourScheme_;
   Gtk::HeaderBar& header_ = Managed<Gtk::HeaderBar>();

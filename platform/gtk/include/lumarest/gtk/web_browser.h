@@ -69,6 +69,10 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   // The control around a view, or nullptr.
   static WebBrowserControl* from_view(WebKitWebView* view);
 
+  // The view was sent address before the control was made around it: the
+  // first Navigate to that address is that load, not a second one.
+  void take_load_asked_early(std::string address) { loadAskedEarly_ = std::move(address); }
+
   // Loads asked of this view wait at gate until it opens (start_gate.h).
   void set_start_gate(StartGate* gate) { startGate_ = gate; }
 
@@ -115,6 +119,7 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   WebKitWebView* view_;
   std::int16_t index_;
   StartGate* startGate_ = nullptr;
+  std::string loadAskedEarly_;
   std::string siteBaseAddress_;
   BrowserEvents events_;
   // The window's waits (platform/timings.h) that the control keeps.
