@@ -134,6 +134,7 @@ Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Tim
       },
   };
   controls_ = std::make_unique<ControlSet>(client_, siteBaseAddress, events, timings);
+  downloads_ = std::make_unique<Downloads>(SharedNetworkSession(timings.storeBusyWait));
   // The stores were checked as the first view was made.
   if (std::optional<StoreNotice> notice = TakeStoreNotice()) tell_user(notice->headline, notice->detail);
   StartupMark("controls built");
@@ -159,7 +160,7 @@ Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Tim
 
 Form1Window::~Form1Window() {
   // A download under way ends with the window, and leaves no partial file.
-  CancelDownloadsUnderWay();
+  downloads_->cancel_under_way();
 }
 
 float Form1Window::Width() const { return PixelsToTwips(get_width()); }

@@ -27,6 +27,7 @@
 
 #include "lumarest/gtk/colour_scheme.h"
 #include "lumarest/gtk/control_set.h"
+#include "lumarest/gtk/downloads.h"
 #include "lumarest/gtk/placed_layout.h"
 #include "lumarest/gtk/simple_controls.h"
 #include "lumarest/main_window/form1.h"
@@ -70,6 +71,8 @@ class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
   Gtk::HeaderBar& header_ = Managed<Gtk::HeaderBar>();
   PlacedLayout& client_ = Managed<PlacedLayout>();
   std::unique_ptr<ControlSet> controls_;
+  // What the views' downloads ask and tell; they end with the window.
+  std::unique_ptr<Downloads> downloads_;
   std::unique_ptr<main_window::Form1> form1_;
   std::string lastError_;
 };

@@ -72,7 +72,7 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   // Loads asked of this view wait at gate until it opens (start_gate.h).
   void set_start_gate(StartGate* gate) { startGate_ = gate; }
 
-  // Raises StatusTextChange; downloads report through it too.
+  // Raises StatusTextChange; downloads (downloads.h) report through it too.
   void raise_status_text(const std::string& text);
 
   // The view's tab is the one selected in its tab control.
@@ -159,11 +159,5 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
 // return it as it is.
 WebKitNetworkSession* SharedNetworkSession(
     std::chrono::milliseconds storeBusyWait = platform::Timings{}.storeBusyWait);
-
-// Cancels every download under way; the window calls it as it goes. Where
-// the program runs as an application, the application stays a moment
-// after its window, until the engine has confirmed (and removed the
-// partial files).
-void CancelDownloadsUnderWay();
 
 }  // namespace lumarest::gtk
