@@ -125,6 +125,9 @@ void PageRequests::answer(const PanelAnswer& answer) {
   WebKitScriptDialog* dialog = std::exchange(pending_, nullptr);
   if (dialog == nullptr) return;
   if (answer.block) dialogsBlocked_ = true;
+  if (!answer.accepted && webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+    ++staysChosen_;
+  }
   if (!answer.accepted) {
     dismiss(dialog);
   } else if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_PROMPT) {

@@ -69,6 +69,10 @@ class PageRequests {
   // A script dialog is open and its page waits for the answer.
   bool waiting_on_user() const { return pending_ != nullptr; }
 
+  // How often the user has chosen to stay on a page that asked whether
+  // they wanted to leave it.
+  int stays_chosen() const { return staysChosen_; }
+
   PagePanel& panel() { return panel_; }
   int dialogs_dismissed() const { return dismissed_; }
 
@@ -95,6 +99,7 @@ class PageRequests {
   // The answer the panel's download question owes, while it is open.
   std::function<void(bool)> downloadAnswer_;
   int dismissed_ = 0;
+  int staysChosen_ = 0;
 };
 
 }  // namespace lumarest::gtk

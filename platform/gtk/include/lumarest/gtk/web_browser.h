@@ -81,6 +81,12 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   // what the page asks for now counts as the user's wish.
   bool recent_gesture() const;
 
+  // The print dialog is open: its loop runs inside print_with_dialog.
+  bool printing() const { return printing_; }
+  // Closes the print dialog, as cancelled, if it is open; its loop returns
+  // a moment later.
+  void end_print_dialog();
+
   // For tests and the find bar.
   PageRequests& page_requests() { return *requests_; }
   ResponsivenessWatch& responsiveness_watch() { return *watch_; }
