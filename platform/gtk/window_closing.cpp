@@ -88,10 +88,12 @@ gboolean WindowClosing::OnWaitOver(gpointer data) {
   bool stayed = false;
   for (const auto& [view, stays] : self->waiting_) {
     PageRequests& requests = WebBrowserControl::from_view(view)->page_requests();
-    questionOpen = questionOpen || requests.waiting_on_user();
+    questionOpen = questionOpen || requests.asking_to_leave();
     stayed = stayed || requests.stays_chosen() != stays;
   }
-  // The user is reading the page's question: their answer decides.
+  // The user is reading the page's question whether to leave it: their
+  // answer decides. Any other question of the page's (an alert it waits
+  // on) keeps the window no longer than the wait.
   if (questionOpen) return G_SOURCE_CONTINUE;
   self->waitOver_ = 0;
   if (stayed) {

@@ -339,5 +339,24 @@ TEST(ClosingWhile, APageRunsForeverTheWindowClosesAfterTheCloseWait) {
   EXPECT_TRUE(Responsive());
 }
 
+// A page that waits on a dialog of its own cannot answer either; its
+// question is not the one about leaving, so it keeps the window no longer
+// than the close wait, and ends with it.
+TEST(ClosingWhile, APageWaitsOnItsAlertTheWindowClosesAfterTheCloseWait) {
+  platform::Timings timings = TestTimings();
+  timings.closeWait = 500ms;
+  std::optional<WindowFixture> fixture(std::in_place, true, timings);
+  ASSERT_TRUE(fixture->WaitForPage(0, "/"));
+  AddPage(fixture->site(), "/alert.htm", "<script>setTimeout(() => alert('wait for me'), 100);</script>");
+  const std::string page = fixture->site().base_address() + "/alert.htm";
+  webkit_web_view_load_uri(fixture->view(0), page.c_str());
+  gtk::PagePanel& panel = fixture->controls().browser(0).page_requests().panel();
+  ASSERT_TRUE(WaitFor([&] { return panel.shown() && panel.message() == "wait for me"; }, 20s));
+  fixture->window().close();
+  EXPECT_TRUE(WaitFor([&] { return !fixture->window().get_visible(); }, 20s));
+  fixture.reset();
+  EXPECT_TRUE(Responsive());
+}
+
 }  // namespace
 }  // namespace lumarest::testing

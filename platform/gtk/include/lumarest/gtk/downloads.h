@@ -36,8 +36,6 @@ class Downloads {
 
   // Cancels every download under way; the window calls it as it goes.
   void cancel_under_way();
-  // A save dialog is open now.
-  bool asking() const { return asking_; }
 
  private:
   // What the program knows of one download it watches.

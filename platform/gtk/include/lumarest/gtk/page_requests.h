@@ -69,6 +69,11 @@ class PageRequests {
   // A script dialog is open and its page waits for the answer.
   bool waiting_on_user() const { return pending_ != nullptr; }
 
+  // The page's question whether the user wants to leave it is open.
+  bool asking_to_leave() const {
+    return pending_ != nullptr &&
+           webkit_script_dialog_get_dialog_type(pending_) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
+  }
   // How often the user has chosen to stay on a page that asked whether
   // they wanted to leave it.
   int stays_chosen() const { return staysChosen_; }

@@ -8,7 +8,8 @@
 // question), and stays when the user chooses to stay. A page that does not
 // answer (a script that never ends, a process that hangs) keeps the window
 // no longer than the close wait of platform/timings.h; while the page's
-// question is on the screen, the user's answer is waited for. The hidden
+// question whether to leave it is on the screen, the user's answer is
+// waited for. The hidden
 // tabs' pages are not asked: their question would be one nobody sees.
 //
 // A print dialog runs a loop of its own inside the view's control that
