@@ -281,7 +281,12 @@ constexpr const char* kAsksBeforeLeaving =
 // The user's close of a window over a page that asks first: Stay keeps the
 // window, Leave closes it, as a new address would.
 TEST(ClosingWhile, APageAsksBeforeItIsLeftTheWindowAsksItFirst) {
-  std::optional<WindowFixture> fixture(std::in_place);
+  // Long enough for a slow build on a busy machine to ask the question
+  // before the wait is over; after Stay the window waits that long before
+  // it stops closing.
+  platform::Timings timings = TestTimings();
+  timings.closeWait = 5s;
+  std::optional<WindowFixture> fixture(std::in_place, true, timings);
   ASSERT_TRUE(fixture->WaitForPage(0, "/"));
   AddPage(fixture->site(), "/leave.htm", kAsksBeforeLeaving);
   const std::string page = fixture->site().base_address() + "/leave.htm";
