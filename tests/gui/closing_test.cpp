@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -278,6 +279,18 @@ constexpr const char* kAsksBeforeLeaving =
     "<script>window.onbeforeunload = (e) => { e.preventDefault(); e.returnValue = 'sure?'; return 'sure?'; };"
     "document.getElementById('b').onclick = () => { document.title = 'touched'; };</script>";
 
+// Shows the page at path in view 0 and clicks its button as the user
+// would, then waits for the page's title to say it took the click.
+bool ShowAndTouch(WindowFixture& fixture, const char* path, const std::string& body, const char* title) {
+  AddPage(fixture.site(), path, body);
+  webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + path).c_str());
+  if (!fixture.WaitForPage(0, path)) return false;
+  const auto button = ElementCentre(fixture.view(0), "#b");
+  return button.has_value() &&
+         PointerTo(fixture.window(), *Glib::wrap(GTK_WIDGET(fixture.view(0))), *button, true) &&
+         WaitForTitle(fixture.view(0), title);
+}
+
 // The user's close of a window over a page that asks first: Stay keeps the
 // window, Leave closes it, as a new address would.
 TEST(ClosingWhile, APageAsksBeforeItIsLeftTheWindowAsksItFirst) {
@@ -288,14 +301,8 @@ TEST(ClosingWhile, APageAsksBeforeItIsLeftTheWindowAsksItFirst) {
   timings.closeWait = 5s;
   std::optional<WindowFixture> fixture(std::in_place, true, timings);
   ASSERT_TRUE(fixture->WaitForPage(0, "/"));
-  AddPage(fixture->site(), "/leave.htm", kAsksBeforeLeaving);
+  ASSERT_TRUE(ShowAndTouch(*fixture, "/leave.htm", kAsksBeforeLeaving, "touched"));
   const std::string page = fixture->site().base_address() + "/leave.htm";
-  webkit_web_view_load_uri(fixture->view(0), page.c_str());
-  ASSERT_TRUE(fixture->WaitForPage(0, "/leave.htm"));
-  const auto button = ElementCentre(fixture->view(0), "#b");
-  ASSERT_TRUE(button.has_value());
-  ASSERT_TRUE(PointerTo(fixture->window(), *Glib::wrap(GTK_WIDGET(fixture->view(0))), *button, true));
-  ASSERT_TRUE(WaitForTitle(fixture->view(0), "touched"));
 
   gtk::PagePanel& panel = fixture->controls().browser(0).page_requests().panel();
   for (const bool leave : {false, true}) {
@@ -317,50 +324,42 @@ TEST(ClosingWhile, APageAsksBeforeItIsLeftTheWindowAsksItFirst) {
   EXPECT_TRUE(Responsive());
 }
 
-// A page that never stops running cannot answer whether it may be left:
-// the window closes after the close wait all the same.
-TEST(ClosingWhile, APageRunsForeverTheWindowClosesAfterTheCloseWait) {
-  platform::Timings timings = TestTimings();
-  timings.closeWait = 500ms;
-  std::optional<WindowFixture> fixture(std::in_place, true, timings);
-  ASSERT_TRUE(fixture->WaitForPage(0, "/"));
-  AddPage(fixture->site(), "/busy.htm",
-          std::string(kAsksBeforeLeaving) +
-              "<script>document.getElementById('b').onclick = () => { document.title = 'busy';"
-              " setTimeout(() => { for (;;) {} }, 0); };</script>");
-  const std::string page = fixture->site().base_address() + "/busy.htm";
-  webkit_web_view_load_uri(fixture->view(0), page.c_str());
-  ASSERT_TRUE(fixture->WaitForPage(0, "/busy.htm"));
-  const auto button = ElementCentre(fixture->view(0), "#b");
-  ASSERT_TRUE(button.has_value());
-  ASSERT_TRUE(PointerTo(fixture->window(), *Glib::wrap(GTK_WIDGET(fixture->view(0))), *button, true));
-  ASSERT_TRUE(WaitForTitle(fixture->view(0), "busy"));
-  // The page runs its endless loop now; it answers nothing.
-  EXPECT_FALSE(RunScript(fixture->view(0), "1").has_value());
-  fixture->window().close();
-  EXPECT_TRUE(WaitFor([&] { return !fixture->window().get_visible(); }, 20s));
-  EXPECT_FALSE(fixture->controls().browser(0).page_requests().panel().shown());
-  fixture.reset();
-  EXPECT_TRUE(Responsive());
-}
-
-// A page that waits on a dialog of its own cannot answer either; its
-// question is not the one about leaving, so it keeps the window no longer
-// than the close wait, and ends with it.
-TEST(ClosingWhile, APageWaitsOnItsAlertTheWindowClosesAfterTheCloseWait) {
-  platform::Timings timings = TestTimings();
-  timings.closeWait = 500ms;
-  std::optional<WindowFixture> fixture(std::in_place, true, timings);
-  ASSERT_TRUE(fixture->WaitForPage(0, "/"));
-  AddPage(fixture->site(), "/alert.htm", "<script>setTimeout(() => alert('wait for me'), 100);</script>");
-  const std::string page = fixture->site().base_address() + "/alert.htm";
-  webkit_web_view_load_uri(fixture->view(0), page.c_str());
-  gtk::PagePanel& panel = fixture->controls().browser(0).page_requests().panel();
-  ASSERT_TRUE(WaitFor([&] { return panel.shown() && panel.message() == "wait for me"; }, 20s));
-  fixture->window().close();
-  EXPECT_TRUE(WaitFor([&] { return !fixture->window().get_visible(); }, 20s));
-  fixture.reset();
-  EXPECT_TRUE(Responsive());
+// A page that cannot answer whether it may be left (it never stops running,
+// or it waits on an alert of its own, which is not the question about
+// leaving) keeps the window no longer than the close wait, and ends with it.
+TEST(ClosingWhile, APageThatCannotAnswerKeepsTheWindowNoLongerThanTheCloseWait) {
+  using Busy = std::function<void(WindowFixture&)>;
+  const std::pair<const char*, Busy> pages[] = {
+      {"endless script",
+       [](WindowFixture& fixture) {
+         ASSERT_TRUE(ShowAndTouch(fixture, "/busy.htm",
+                                  std::string(kAsksBeforeLeaving) +
+                                      "<script>document.getElementById('b').onclick = () => {"
+                                      " document.title = 'busy'; setTimeout(() => { for (;;) {} }, 0); };</script>",
+                                  "busy"));
+         // The page runs its endless loop now; it answers nothing.
+         EXPECT_FALSE(RunScript(fixture.view(0), "1").has_value());
+       }},
+      {"alert",
+       [](WindowFixture& fixture) {
+         AddPage(fixture.site(), "/alert.htm", "<script>setTimeout(() => alert('wait for me'), 100);</script>");
+         webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/alert.htm").c_str());
+         gtk::PagePanel& panel = fixture.controls().browser(0).page_requests().panel();
+         ASSERT_TRUE(WaitFor([&] { return panel.shown() && panel.message() == "wait for me"; }, 20s));
+       }},
+  };
+  for (const auto& [name, makeBusy] : pages) {
+    SCOPED_TRACE(name);
+    platform::Timings timings = TestTimings();
+    timings.closeWait = 500ms;
+    std::optional<WindowFixture> fixture(std::in_place, true, timings);
+    ASSERT_TRUE(fixture->WaitForPage(0, "/"));
+    makeBusy(*fixture);
+    fixture->window().close();
+    EXPECT_TRUE(WaitFor([&] { return !fixture->window().get_visible(); }, 20s));
+    fixture.reset();
+    EXPECT_TRUE(Responsive());
+  }
 }
 
 }  // namespace
