@@ -21,4 +21,12 @@ NewWindowDecision DecideNewWindow(const NewWindowFacts& facts) {
   return facts.pressOpenedBrowserAlready ? NewWindowDecision::Ignore : NewWindowDecision::OpenInDefaultBrowser;
 }
 
+DownloadDecision DecideDownload(const DownloadFacts& facts) {
+  if (facts.saveDialogOpen) return DownloadDecision::RefuseWhileSaveDialogOpen;
+  if (facts.recentPress && !facts.pressDownloadedAlready) return DownloadDecision::SaveDialog;
+  if (!facts.tabShown) return DownloadDecision::RefuseFromHiddenTab;
+  if (facts.askedThisDocument || facts.questionOpen) return DownloadDecision::RefuseUnasked;
+  return DownloadDecision::AskInPanel;
+}
+
 }  // namespace lumarest::browse

@@ -158,7 +158,7 @@ mutant press-release-ignored browse/user_presses.cpp \
 mutant press-held-forever browse/user_presses.cpp \
   'atMs - down->second <= kLongestRepeatPauseMs' 'atMs - down->second >= 0' ""
 
-# The page rules: script dialogs, print and new windows.
+# The page rules: script dialogs, print, new windows and downloads.
 mutant dialog-hidden-tab-asked browse/page_rules.cpp \
   'facts.questionOpen || !facts.tabShown' 'facts.questionOpen' ""
 mutant dialog-offer-from-first browse/page_rules.cpp \
@@ -172,6 +172,18 @@ mutant window-without-press browse/page_rules.cpp \
 mutant window-browser-every-request browse/page_rules.cpp \
   'return facts.pressOpenedBrowserAlready ? NewWindowDecision::Ignore : NewWindowDecision::OpenInDefaultBrowser;' \
   'return NewWindowDecision::OpenInDefaultBrowser;' ""
+mutant download-while-dialog-open browse/page_rules.cpp \
+  'if (facts.saveDialogOpen) return DownloadDecision::RefuseWhileSaveDialogOpen;' '' ""
+mutant download-press-saves-again browse/page_rules.cpp \
+  'facts.recentPress && !facts.pressDownloadedAlready' 'facts.recentPress' ""
+mutant download-hidden-tab-asked browse/page_rules.cpp \
+  'if (!facts.tabShown) return DownloadDecision::RefuseFromHiddenTab;' '' ""
+mutant download-asked-again browse/page_rules.cpp \
+  'facts.askedThisDocument || facts.questionOpen' 'facts.questionOpen' ""
+mutant download-over-a-question browse/page_rules.cpp \
+  'facts.askedThisDocument || facts.questionOpen' 'facts.askedThisDocument' ""
+mutant download-unasked-dialog browse/page_rules.cpp \
+  'return DownloadDecision::AskInPanel;' 'return DownloadDecision::SaveDialog;' ""
 
 # What of a page's text reaches the window.
 mutant shown-text-whole-head browse/shown_text.cpp \

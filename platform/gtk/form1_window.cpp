@@ -1,6 +1,7 @@
 // Form1Window; see form1_window.h.
 #include "lumarest/gtk/form1_window.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -132,9 +133,11 @@ bool ThemeIsDark() {
   return lightness(text) > lightness(background);
 }
 
+// A type of its own, so that GTK calls the window's size allocation here.
 Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Timings& timings,
                          StoreNotices* storeNotices)
-    : homeView_(HomeViewWithItsPage(siteBaseAddress, timings, storeNotices)) {
+    : Glib::ObjectBase("LumarestForm1Window"),
+      homeView_(HomeViewWithItsPage(siteBaseAddress, timings, storeNotices)) {
   StartupMark("window construction begun");
   InstallStyleSheet();
   StartupMark("style sheets installed");
@@ -165,6 +168,8 @@ Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Tim
   if (const std::optional<std::string> home = HomeAddress(siteBaseAddress)) {
     controls_->browser(0).take_load_asked_early(*home);
   }
+  downloads_ = std::make_unique<Downloads>(SharedNetworkSession(timings.storeBusyWait));
+  closing_ = std::make_unique<WindowClosing>(*this, *controls_, timings.closeWait);
   // The stores were checked as the first view was made: what the user
   // must be told of them went to the notices this window was given.
   if (std::optional<StoreNotice> notice = storeNotices != nullptr ? storeNotices->take() : std::nullopt) {
@@ -202,7 +207,29 @@ Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Tim
 
 Form1Window::~Form1Window() {
   // A download under way ends with the window, and leaves no partial file.
-  CancelDownloadsUnderWay();
+  downloads_->cancel_under_way();
+}
+
+// The X server may give the window any size, 1 by 1 included, where no
+// window manager holds it to the minimum it asks for. GTK then takes its
+// frame and title bar from that size and allocates its parts negative
+// sizes, with a warning for each. The window lays itself out at least at
+// its minimum instead; what does not fit is cut off at the window's edge.
+void Form1Window::size_allocate_vfunc(int width, int height, int baseline) {
+  int minimum = 0;
+  int natural = 0;
+  int minimumBaseline = 0;
+  int naturalBaseline = 0;
+  measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, minimumBaseline, naturalBaseline);
+  width = std::max(width, minimum);
+  measure(Gtk::Orientation::VERTICAL, width, minimum, natural, minimumBaseline, naturalBaseline);
+  height = std::max(height, minimum);
+  Gtk::ApplicationWindow::size_allocate_vfunc(width, height, baseline);
+}
+
+bool Form1Window::on_close_request() {
+  if (!closing_->may_close()) return true;  // it closes itself once the pages have answered
+  return Gtk::ApplicationWindow::on_close_request();
 }
 
 float Form1Window::Width() const { return PixelsToTwips(get_width()); }

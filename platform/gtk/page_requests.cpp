@@ -62,12 +62,23 @@ void PageRequests::new_document() {
   dialogsThisDocument_ = 0;
   dialogsBlocked_ = false;
   printAsked_ = false;
-  if (pending_ == nullptr) panel_.withdraw();  // a print question of the page before
+  downloadAsked_ = false;
+  if (pending_ != nullptr) return;
+  // A print or download question of the page before.
+  end_download_question();
+  panel_.withdraw();
 }
 
 void PageRequests::process_gone() {
+  end_download_question();
   panel_.withdraw();
   close_pending();
+}
+
+// A download question the panel no longer shows is answered "don't save":
+// the download waits on its answer.
+void PageRequests::end_download_question() {
+  if (auto answered = std::exchange(downloadAnswer_, nullptr)) answered(false);
 }
 
 void PageRequests::close_pending() {
@@ -103,6 +114,7 @@ gboolean PageRequests::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog
 }
 
 void PageRequests::ask(WebKitScriptDialog* dialog, bool offerToStop) {
+  end_download_question();
   pending_ = webkit_script_dialog_ref(dialog);
   PanelQuestion question = QuestionFor(dialog);
   if (offerToStop) question.blockLabel = "Don't let this page show more dialogs";
@@ -113,6 +125,9 @@ void PageRequests::answer(const PanelAnswer& answer) {
   WebKitScriptDialog* dialog = std::exchange(pending_, nullptr);
   if (dialog == nullptr) return;
   if (answer.block) dialogsBlocked_ = true;
+  if (!answer.accepted && webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+    ++staysChosen_;
+  }
   if (!answer.accepted) {
     dismiss(dialog);
   } else if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_PROMPT) {
@@ -146,11 +161,37 @@ gboolean PageRequests::OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer d
 }
 
 void PageRequests::ask_to_print() {
+  end_download_question();
   printAsked_ = true;
   PanelQuestion question{.message = "This page wants to print.", .acceptLabel = "Print...",
                          .refuseLabel = "Don't Print"};
   panel_.ask(question, [this](const PanelAnswer& answer) {
     if (answer.accepted) hooks_.printWithDialog();
+  }, false);
+}
+
+browse::DownloadDecision PageRequests::decide_download(bool saveDialogOpen) {
+  const PagePress press = hooks_.latestPress();
+  const browse::DownloadDecision decision = browse::DecideDownload({
+      .saveDialogOpen = saveDialogOpen,
+      .recentPress = press.recent,
+      .pressDownloadedAlready = press.number != 0 && press.number == pressThatDownloaded_,
+      .tabShown = hooks_.tabShown(),
+      .askedThisDocument = downloadAsked_,
+      .questionOpen = panel_.shown(),
+  });
+  if (decision == browse::DownloadDecision::SaveDialog) pressThatDownloaded_ = press.number;
+  return decision;
+}
+
+void PageRequests::ask_to_download(const std::string& message, std::function<void(bool)> answered) {
+  downloadAsked_ = true;
+  downloadAnswer_ = std::move(answered);
+  PanelQuestion question{.message = message, .acceptLabel = "Save...", .refuseLabel = "Don't Save"};
+  // No focus: the user's typing goes on where it was, and the save dialog,
+  // which takes the keyboard, opens only from their answer here.
+  panel_.ask(question, [this](const PanelAnswer& answer) {
+    if (auto answered = std::exchange(downloadAnswer_, nullptr)) answered(answer.accepted);
   }, false);
 }
 

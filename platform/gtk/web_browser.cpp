@@ -304,6 +304,26 @@ void WebBrowserControl::print_with_dialog() {
   printing_ = false;
 }
 
+void WebBrowserControl::end_print_dialog() {
+  if (!printing_) return;
+  auto* root = dynamic_cast<Gtk::Window*>(overlay_.get_root());
+  // The engine's print dialog is GTK's, over the window it was asked over.
+  // It is answered, not closed: the engine destroys the dialog itself once
+  // its loop has returned. GTK 4.10 deprecates the dialog class, which its
+  // print dialog still is, with no other way to answer it.
+  GListModel* toplevels = gtk_window_get_toplevels();
+  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+    auto* window = GTK_WINDOW(g_list_model_get_item(toplevels, i));
+    if (g_str_equal(G_OBJECT_TYPE_NAME(window), "GtkPrintUnixDialog") &&
+        (root == nullptr || gtk_window_get_transient_for(window) == root->gobj())) {
+      G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+      gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+      G_GNUC_END_IGNORE_DEPRECATIONS
+    }
+    g_object_unref(window);
+  }
+}
+
 void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<WebBrowserControl*>(data);
   const char* uri = webkit_web_view_get_uri(view);

@@ -400,7 +400,7 @@ std::vector<GtkFileChooser*> SaveDialogs() {
   return found;
 }
 
-TEST_F(HostilePage, DownloadsAPageStartsOnItsOwnOpenOneSaveDialogInTheDownloadFolderAndNoneFromAHiddenTab) {
+TEST_F(HostilePage, DownloadsAPageStartsOnItsOwnAreAskedOnceInThePanelAndNoneFromAHiddenTab) {
   // The user's download folder as the desktop names it, or the home folder
   // where it names none; never the working directory.
   const char* named = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
@@ -423,21 +423,30 @@ TEST_F(HostilePage, DownloadsAPageStartsOnItsOwnOpenOneSaveDialogInTheDownloadFo
     ASSERT_TRUE(WaitFor([&] { return watchDialogs() || (watch.started() == 20 && watch.failed() == 20); }, 30s))
         << watch.started() << " started, " << watch.failed() << " refused";
     EXPECT_EQ(mostDialogs, 0u);
+    EXPECT_FALSE(browser(2).page_requests().panel().shown());
     EXPECT_EQ(fixture.controls().StatusBar1().panel_text(), "Download refused: a tab in the background asked for it");
   }
 
+  // The tab shown, without a click: one question in the panel, no save
+  // dialog until the user answers it, the rest refused.
   DownloadWatch watch;
-  Load(0, "/twenty.htm");  // the tab shown: one dialog, the rest refused
+  Load(0, "/twenty.htm");
+  gtk::PagePanel& panel = browser(0).page_requests().panel();
   ASSERT_TRUE(WaitFor([&] { return watchDialogs() || (watch.started() == 20 && watch.failed() == 19); }, 30s))
       << watch.started() << " started, " << watch.failed() << " refused";
-  ASSERT_EQ(SaveDialogs().size(), 1u);
+  EXPECT_EQ(mostDialogs, 0u);
+  ASSERT_TRUE(panel.shown());
+  EXPECT_EQ(panel.message(), "This page wants to save \"file.bin\" on this computer.");
+  Press(panel.accept_button());
+  ASSERT_TRUE(WaitFor([&] { return watchDialogs() || SaveDialogs().size() == 1u; }, 20s));
   EXPECT_EQ(mostDialogs, 1u);
   // GTK's own save dialog, which GTK 4.10 and later deprecate but still
   // show where no portal runs: the test reads and answers it as a user would.
+  // The dialog takes its folder a moment after it opens.
+  GFile* folder = nullptr;
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  GFile* folder = gtk_file_chooser_get_current_folder(SaveDialogs().front());
+  ASSERT_TRUE(WaitFor([&] { return (folder = gtk_file_chooser_get_current_folder(SaveDialogs().front())) != nullptr; }));
   G_GNUC_END_IGNORE_DEPRECATIONS
-  ASSERT_NE(folder, nullptr);
   char* path = g_file_get_path(folder);
   EXPECT_EQ(fs::path(path), downloads);
   g_free(path);
@@ -447,6 +456,55 @@ TEST_F(HostilePage, DownloadsAPageStartsOnItsOwnOpenOneSaveDialogInTheDownloadFo
   G_GNUC_END_IGNORE_DEPRECATIONS
   EXPECT_TRUE(WaitFor([&] { return watch.failed() == 20 && SaveDialogs().empty(); }, 20s));
   EXPECT_EQ(fixture.uri(0), Address("/twenty.htm"));
+  EXPECT_TRUE(Responsive());
+}
+
+TEST_F(HostilePage, APageThatStartsADownloadEveryFewHundredMsAsksOnceAndTheWindowStaysTheUsers) {
+  AddPage(fixture.site(), "/file.bin", std::string(1000, 'x'), "application/octet-stream");
+  AddPage(fixture.site(), "/every.htm",
+          "<body><script>let n = 0; const t = setInterval(() => { const f = document.createElement('iframe');"
+          " f.src = '/file.bin?' + n; document.body.append(f); ++n; document.title = 'asked ' + n;"
+          " if (n == 10) clearInterval(t); }, 700);</script></body>");
+  // The user is typing in the address box as the page starts its downloads.
+  Gtk::Entry& entry = fixture.controls().Combo1().entry();
+  entry.grab_focus();
+  const auto typing = [&] {
+    Gtk::Widget* focus = fixture.window().get_focus();
+    return focus != nullptr && (focus == &entry || focus->is_ancestor(entry));
+  };
+  ASSERT_TRUE(typing());
+  DownloadWatch watch;
+  webkit_web_view_load_uri(fixture.view(0), Address("/every.htm").c_str());
+  gtk::PagePanel& panel = browser(0).page_requests().panel();
+  std::size_t mostDialogs = 0;
+  bool askedAgain = false;
+  bool answered = false;
+  const auto watchWindow = [&] {
+    mostDialogs = std::max(mostDialogs, SaveDialogs().size());
+    if (answered && panel.shown()) askedAgain = true;
+    return false;
+  };
+  ASSERT_TRUE(WaitFor([&] { return watchWindow() || panel.shown(); }, 20s));
+  // The question takes nothing from the user's typing.
+  EXPECT_TRUE(typing());
+  // While it asks, the toolbar acts on the active browser.
+  fixture.SelectPage(1);
+  fixture.Click("Command18");
+  EXPECT_TRUE(fixture.WaitForPage(1, "/om.htm"));
+  fixture.SelectPage(0);
+  ASSERT_TRUE(panel.shown());
+  Press(panel.refuse_button());
+  answered = true;
+  // The page goes on asking; it gets neither a dialog nor another question.
+  ASSERT_TRUE(WaitFor([&] { return watchWindow() || (watch.started() == 10 && watch.failed() == 10); }, 30s))
+      << watch.started() << " started, " << watch.failed() << " refused";
+  ASSERT_TRUE(WaitForTitle(fixture.view(0), "asked 10"));
+  EXPECT_EQ(mostDialogs, 0u);
+  EXPECT_FALSE(askedAgain);
+  EXPECT_EQ(fixture.controls().StatusBar1().panel_text(), "Download refused: the page asked for it without a click");
+  fixture.controls().Combo1().SetText(Address("/tv.htm"));
+  fixture.Click("Command22");
+  EXPECT_TRUE(fixture.WaitForPage(0, "/tv.htm"));
   EXPECT_TRUE(Responsive());
 }
 

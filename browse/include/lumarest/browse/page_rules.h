@@ -19,6 +19,13 @@
 // into the site opens in the same tab; one to another site opens in the
 // desktop's default browser, once per press, however often the click's
 // handler asks.
+//
+// Downloads: one save dialog at a time. A download shortly after the
+// user's press in the page opens the save dialog, once per press; one from
+// a hidden tab without a press is refused; one the tab shown starts by
+// itself is asked once per page in the panel over the page, which takes no
+// focus, so the save dialog, which does, opens only from the user's answer
+// and never in the middle of their typing; every other one is refused.
 #pragma once
 
 #include <cstdint>
@@ -61,5 +68,27 @@ struct NewWindowFacts {
 enum class NewWindowDecision : std::uint8_t { Ignore, OpenInTab, OpenInDefaultBrowser };
 
 NewWindowDecision DecideNewWindow(const NewWindowFacts& facts);
+
+struct DownloadFacts {
+  bool saveDialogOpen = false;  // a save dialog of any tab's is on the screen
+  bool recentPress = false;     // the user pressed in the page just now
+  // The user's latest press, recent or not, has opened a save dialog
+  // already: the rest of its handler's downloads are not asked about.
+  bool pressDownloadedAlready = false;
+  bool tabShown = false;
+  bool askedThisDocument = false;  // this page's panel asked about a download
+  bool questionOpen = false;       // the panel over the page asks something now
+};
+
+// Each refusal names its reason, which the status text tells the user.
+enum class DownloadDecision : std::uint8_t {
+  SaveDialog,
+  AskInPanel,
+  RefuseWhileSaveDialogOpen,
+  RefuseFromHiddenTab,
+  RefuseUnasked,
+};
+
+DownloadDecision DecideDownload(const DownloadFacts& facts);
 
 }  // namespace lumarest::browse

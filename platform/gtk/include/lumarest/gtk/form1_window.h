@@ -28,10 +28,12 @@
 
 #include "lumarest/gtk/colour_scheme.h"
 #include "lumarest/gtk/control_set.h"
+#include "lumarest/gtk/downloads.h"
 #include "lumarest/gtk/newer_toolkit.h"
 #include "lumarest/gtk/placed_layout.h"
 #include "lumarest/gtk/simple_controls.h"
 #include "lumarest/gtk/web_session.h"
+#include "lumarest/gtk/window_closing.h"
 #include "lumarest/main_window/form1.h"
 #include "lumarest/platform/ports.h"
 #include "lumarest/platform/timings.h"
@@ -52,12 +54,18 @@ class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
   ControlSet& controls() { return *controls_; }
   main_window::Form1& form() { return *form1_; }
   PlacedLayout& client() { return client_; }
+  const WindowClosing& closing() const { return *closing_; }
   const ColourSchemeFollower& colour_scheme() const { return colourScheme_; }
   // The text of the last unhandled-error message shown, for tests.
   const std::string& last_error() const { return lastError_; }
   // The ports of the window's controls as its handlers reach them. A test
   // can run the handlers over them with a form size of its own choosing.
   main_window::Form1Ports form_ports();
+
+ protected:
+  void size_allocate_vfunc(int width, int height, int baseline) override;
+  // Closing asks the page shown first, and ends a print dialog (window_closing.h).
+  bool on_close_request() override;
 
  private:
   template <typename Handler>
@@ -79,6 +87,9 @@ class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
   Gtk::HeaderBar& header_ = Managed<Gtk::HeaderBar>();
   PlacedLayout& client_ = Managed<PlacedLayout>();
   std::unique_ptr<ControlSet> controls_;
+  // What the views' downloads ask and tell; they end with the window.
+  std::unique_ptr<Downloads> downloads_;
+  std::unique_ptr<WindowClosing> closing_;
   std::unique_ptr<main_window::Form1> form1_;
   std::string lastError_;
 };

@@ -15,15 +15,20 @@
 // in the page it opens the print dialog, once per press; otherwise the user
 // is asked once per page (only in the tab shown), and a second request
 // without a press is refused, so a page cannot keep reopening the print
-// dialog on a timer. The rules themselves are lumarest/browse/page_rules.h.
+// dialog on a timer. A download the page starts by itself is asked about
+// in the same way (downloads.h), once per page, in the panel, which takes
+// no focus from what the user is typing. The rules themselves are
+// lumarest/browse/page_rules.h.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include <gtkmm.h>
 #include <webkit/webkit.h>
 
+#include "lumarest/browse/page_rules.h"
 #include "lumarest/gtk/page_panel.h"
 
 namespace lumarest::gtk {
@@ -52,8 +57,26 @@ class PageRequests {
   void new_document();
   // The web process has gone: an open question has no one to answer.
   void process_gone();
+  // The rule's decision on a download the page has started, given whether
+  // a save dialog is open; a decision to open the save dialog takes up the
+  // press it follows.
+  browse::DownloadDecision decide_download(bool saveDialogOpen);
+  // Asks in the panel whether to save what the page offers; answered runs
+  // once, with true for saving, and with false also when the question
+  // goes unanswered (another takes the panel, another page comes).
+  void ask_to_download(const std::string& message, std::function<void(bool)> answered);
+
   // A script dialog is open and its page waits for the answer.
   bool waiting_on_user() const { return pending_ != nullptr; }
+
+  // The page's question whether the user wants to leave it is open.
+  bool asking_to_leave() const {
+    return pending_ != nullptr &&
+           webkit_script_dialog_get_dialog_type(pending_) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
+  }
+  // How often the user has chosen to stay on a page that asked whether
+  // they wanted to leave it.
+  int stays_chosen() const { return staysChosen_; }
 
   PagePanel& panel() { return panel_; }
   int dialogs_dismissed() const { return dismissed_; }
@@ -66,6 +89,7 @@ class PageRequests {
   void ask_to_print();
   void dismiss(WebKitScriptDialog* dialog);
   void close_pending();
+  void end_download_question();
 
   WebKitWebView* view_;
   PageRequestHooks hooks_;
@@ -75,7 +99,12 @@ class PageRequests {
   bool dialogsBlocked_ = false;
   bool printAsked_ = false;
   unsigned pressThatPrinted_ = 0;  // the press that last opened the print dialog
+  bool downloadAsked_ = false;
+  unsigned pressThatDownloaded_ = 0;  // the press that last opened the save dialog
+  // The answer the panel's download question owes, while it is open.
+  std::function<void(bool)> downloadAnswer_;
   int dismissed_ = 0;
+  int staysChosen_ = 0;
 };
 
 }  // namespace lumarest::gtk

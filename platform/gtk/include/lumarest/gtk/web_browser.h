@@ -76,7 +76,7 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   // Loads asked of this view wait at gate until it opens (start_gate.h).
   void set_start_gate(StartGate* gate) { startGate_ = gate; }
 
-  // Raises StatusTextChange; downloads report through it too.
+  // Raises StatusTextChange; downloads (downloads.h) report through it too.
   void raise_status_text(const std::string& text);
 
   // The view's tab is the one selected in its tab control.
@@ -84,6 +84,12 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   // The user pressed a button or a key in the page within the last moment:
   // what the page asks for now counts as the user's wish.
   bool recent_gesture() const;
+
+  // The print dialog is open: its loop runs inside print_with_dialog.
+  bool printing() const { return printing_; }
+  // Closes the print dialog, as cancelled, if it is open; its loop returns
+  // a moment later.
+  void end_print_dialog();
 
   // For tests and the find bar.
   PageRequests& page_requests() { return *requests_; }
@@ -157,10 +163,5 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   std::unique_ptr<ResponsivenessWatch> watch_;
 };
 
-// Cancels every download under way; the window calls it as it goes. Where
-// the program runs as an application, the application stays a moment
-// after its window, until the engine has confirmed (and removed the
-// partial files).
-void CancelDownloadsUnderWay();
 
 }  // namespace lumarest::gtk
