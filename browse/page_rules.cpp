@@ -21,4 +21,8 @@ NewWindowDecision DecideNewWindow(const NewWindowFacts& facts) {
   return facts.pressOpenedBrowserAlready ? NewWindowDecision::Ignore : NewWindowDecision::OpenInDefaultBrowser;
 }
 
+std::int64_t DismissalDelayMs(int dismissedThisDocument) {
+  return dismissedThisDocument > kDialogsDismissedAtOnce ? kDismissalPauseMs : 0;
+}
+
 }  // namespace lumarest::browse

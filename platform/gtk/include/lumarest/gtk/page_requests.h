@@ -16,6 +16,10 @@
 // is asked once per page (only in the tab shown), and a second request
 // without a press is refused, so a page cannot keep reopening the print
 // dialog on a timer. The rules themselves are lumarest/browse/page_rules.h.
+//
+// A page that floods the tab with dialogs that are dismissed (an endless
+// alert() loop in a hidden tab) has its answers held back past its first
+// hundred, a second each, so its loop costs neither process a core.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +56,10 @@ class PageRequests {
   void new_document();
   // The web process has gone: an open question has no one to answer.
   void process_gone();
+  // The user asked the tab for something else (Stop, another address): the
+  // page's dialogs, asked or held back, are dismissed, so that its process
+  // is free to take it.
+  void end_dialogs();
   // A script dialog is open and its page waits for the answer.
   bool waiting_on_user() const { return pending_ != nullptr; }
 
@@ -66,6 +74,8 @@ class PageRequests {
   void ask_to_print();
   void dismiss(WebKitScriptDialog* dialog);
   void close_pending();
+  void hold_back(WebKitScriptDialog* dialog, std::int64_t delayMs);
+  void answer_held_back();
 
   WebKitWebView* view_;
   PageRequestHooks hooks_;
@@ -76,6 +86,10 @@ class PageRequests {
   bool printAsked_ = false;
   unsigned pressThatPrinted_ = 0;  // the press that last opened the print dialog
   int dismissed_ = 0;
+  int dismissedThisDocument_ = 0;
+  // A dismissed dialog whose answer is held back, and the timer that sends it.
+  WebKitScriptDialog* heldBack_ = nullptr;
+  guint heldBackTimer_ = 0;
 };
 
 }  // namespace lumarest::gtk

@@ -28,6 +28,7 @@
 
 #include "lumarest/gtk/page_requests.h"
 #include "lumarest/gtk/placed_layout.h"
+#include "lumarest/gtk/process_guard.h"
 #include "lumarest/gtk/responsiveness_watch.h"
 #include "lumarest/gtk/simple_controls.h"
 #include "lumarest/browse/user_presses.h"
@@ -99,12 +100,10 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static gboolean OnInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
-  static gboolean OnStopGraceOver(gpointer self);
 
   void open_new_window_request(WebKitNavigationAction* action);
   void watch_user_input();
   void load(const std::string& address);
-  void forget_stop();
   void print_with_dialog();
   void install_keys();
   void build_find_bar();
@@ -117,21 +116,14 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   StartGate* startGate_ = nullptr;
   std::string siteBaseAddress_;
   BrowserEvents events_;
-  // The window's waits (platform/timings.h) that the control keeps.
-  std::chrono::milliseconds stopGrace_;
+  // The window's wait (platform/timings.h) that the control keeps.
   std::chrono::milliseconds gestureLifetime_;
   std::string hoveredLink_;
   // The navigation under way turned into a download: its end is reported
   // by the download, not as a page that is "Done".
   bool becameDownload_ = false;
-  // Loads started so far, and the one Stop was asked to end; the check
-  // whether it ended (0 when none is due).
-  unsigned loadGeneration_ = 0;
-  unsigned stoppedLoad_ = 0;
-  guint stopCheck_ = 0;
-  // The address asked for while a load was under way, loaded again in a
-  // new web process if the stopped one's process must be ended.
-  std::string addressAfterStop_;
+  // Stop's escalation and the end of the page's process.
+  ProcessGuard guard_;
   // The user's presses in the view (a held key's repeats are none): how
   // many, and when the last came.
   browse::UserPresses presses_;
