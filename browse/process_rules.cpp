@@ -58,7 +58,7 @@ std::int64_t AnswerRecord::NextQuestionInMs(std::int64_t atMs) const {
 
 StopDecision DecideAfterStopGrace(const StopFacts& facts) {
   if (facts.processTookStop && !facts.stoppedLoadStillUnderWay) return StopDecision::Done;
-  return facts.addressWaiting ? StopDecision::EndProcessAndLoadAddress : StopDecision::EndProcess;
+  return facts.loadWaiting ? StopDecision::EndProcessAndLoadAgain : StopDecision::EndProcess;
 }
 
 }  // namespace lumarest::browse

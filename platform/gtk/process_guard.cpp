@@ -12,16 +12,16 @@ ProcessGuard::ProcessGuard(WebKitWebView* view, std::chrono::milliseconds stopGr
 
 ProcessGuard::~ProcessGuard() { forget_stop(); }
 
-void ProcessGuard::stop(std::string address) {
+void ProcessGuard::stop(std::function<void()> load) {
   forget_stop();
   // The engine ends every load of the page, its frames and its scripts'
   // requests included, in the page's process, which an endless or bombing
   // response, or a script, can keep too busy to hear it for minutes.
   stoppedWhileLoading_ = webkit_web_view_is_loading(view_);
   webkit_web_view_stop_loading(view_);
-  if (!address.empty()) webkit_web_view_load_uri(view_, address.c_str());
+  if (load) load();
   stoppedLoad_ = loadGeneration_;
-  addressAfterStop_ = std::move(address);
+  loadAfterStop_ = std::move(load);
   stopTaken_ = false;
   question_ = g_cancellable_new();
   // Copy's state is answered by the page's main thread, after Stop.
@@ -45,23 +45,23 @@ gboolean ProcessGuard::OnStopGraceOver(gpointer data) {
       .stoppedLoadStillUnderWay = self->stoppedWhileLoading_ && self->loadGeneration_ == self->stoppedLoad_ &&
                                   webkit_web_view_is_loading(self->view_),
       .processTookStop = self->stopTaken_,
-      .addressWaiting = !self->addressAfterStop_.empty(),
+      .loadWaiting = static_cast<bool>(self->loadAfterStop_),
   });
-  const std::string address = std::exchange(self->addressAfterStop_, {});
+  const std::function<void()> load = std::exchange(self->loadAfterStop_, {});
   self->forget_stop();
   switch (decision) {
     case browse::StopDecision::Done: break;
     case browse::StopDecision::EndProcess: self->end_process(); break;
-    case browse::StopDecision::EndProcessAndLoadAddress:
+    case browse::StopDecision::EndProcessAndLoadAgain:
       self->end_process();
-      webkit_web_view_load_uri(self->view_, address.c_str());
+      load();
       break;
   }
   return G_SOURCE_REMOVE;
 }
 
 void ProcessGuard::forget_stop() {
-  addressAfterStop_.clear();
+  loadAfterStop_ = nullptr;
   if (graceTimer_ != 0) g_source_remove(std::exchange(graceTimer_, 0));
   if (question_ == nullptr) return;
   g_cancellable_cancel(question_);

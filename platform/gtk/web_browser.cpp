@@ -171,21 +171,25 @@ void WebBrowserControl::load(const std::string& address) {
   // waiting on the page's own dialog. If the process has not taken Stop by
   // the end of its grace, it is ended, and the address loads in a new one.
   requests_->end_dialogs();
-  guard_.stop(address);
+  guard_.stop([view = view_, address] { webkit_web_view_load_uri(view, address.c_str()); });
 }
 
 void WebBrowserControl::GoBack() {
   if (!webkit_web_view_can_go_back(view_)) throw platform::PlatformError("no earlier page");
-  guard_.forget_stop();
-  requests_->end_dialogs();
-  webkit_web_view_go_back(view_);
+  go_to(webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_)));
 }
 
 void WebBrowserControl::GoForward() {
   if (!webkit_web_view_can_go_forward(view_)) throw platform::PlatformError("no later page");
-  guard_.forget_stop();
+  go_to(webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(view_)));
+}
+
+// Back and Forward stop the page first, as a new address does, and go to
+// the item they meant also where the page's process had to be ended.
+void WebBrowserControl::go_to(WebKitBackForwardListItem* item) {
+  std::shared_ptr<WebKitBackForwardListItem> held(WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(item)), g_object_unref);
   requests_->end_dialogs();
-  webkit_web_view_go_forward(view_);
+  guard_.stop([view = view_, held] { webkit_web_view_go_to_back_forward_list_item(view, held.get()); });
 }
 
 // Stop ends everything the page is fetching, and a dialog of its own that

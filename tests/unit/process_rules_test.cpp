@@ -120,15 +120,15 @@ TEST(ProcessRules, StopEndsTheProcessThatDidNotTakeItOrWhoseLoadGoesOn) {
   };
   const Case cases[] = {
       {{.processTookStop = true}, Done},
-      {{.processTookStop = true, .addressWaiting = true}, Done},
+      {{.processTookStop = true, .loadWaiting = true}, Done},
       {{.stoppedLoadStillUnderWay = true, .processTookStop = true}, EndProcess},
       {{.processTookStop = false}, EndProcess},
-      {{.stoppedLoadStillUnderWay = true, .addressWaiting = true}, EndProcessAndLoadAddress},
-      {{.processTookStop = false, .addressWaiting = true}, EndProcessAndLoadAddress},
+      {{.stoppedLoadStillUnderWay = true, .loadWaiting = true}, EndProcessAndLoadAgain},
+      {{.processTookStop = false, .loadWaiting = true}, EndProcessAndLoadAgain},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "under way " << c.facts.stoppedLoadStillUnderWay << ", took "
-                                    << c.facts.processTookStop << ", address " << c.facts.addressWaiting);
+                                    << c.facts.processTookStop << ", load " << c.facts.loadWaiting);
     EXPECT_EQ(DecideAfterStopGrace(c.facts), c.decision);
   }
 }

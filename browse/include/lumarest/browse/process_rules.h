@@ -19,8 +19,8 @@
 // the page (its frames, its scripts' requests, its streams) has ended. When
 // Stop's grace is over and the process has not answered, or the load Stop
 // ended is still the view's and still under way, the process is ended with
-// its page; an address the user entered meanwhile is then loaded in a new
-// one.
+// its page; the load the user asked for with Stop (an address entered over
+// the page, Back or Forward) is then asked of a new one.
 #pragma once
 
 #include <cstdint>
@@ -83,10 +83,10 @@ class AnswerRecord {
 struct StopFacts {
   bool stoppedLoadStillUnderWay = false;  // the load Stop ended is the view's, still loading
   bool processTookStop = false;           // the process answered the question sent after Stop
-  bool addressWaiting = false;            // the user entered an address since
+  bool loadWaiting = false;  // the user asked for a load with Stop (an address, Back, Forward)
 };
 
-enum class StopDecision : std::uint8_t { Done, EndProcess, EndProcessAndLoadAddress };
+enum class StopDecision : std::uint8_t { Done, EndProcess, EndProcessAndLoadAgain };
 
 // What follows the end of Stop's grace.
 StopDecision DecideAfterStopGrace(const StopFacts& facts);

@@ -13,7 +13,7 @@
 #pragma once
 
 #include <chrono>
-#include <string>
+#include <functional>
 
 #include <webkit/webkit.h>
 
@@ -28,9 +28,11 @@ class ProcessGuard {
 
   // The engine says a load of the view has started.
   void load_started() { ++loadGeneration_; }
-  // The user asked the page to stop; address, when not empty, is to be
-  // loaded once it has (the user entered it over the page).
-  void stop(std::string address = {});
+  // The user asked the page to stop; load, when given, is the load the
+  // user asked for with it (an address entered over the page, Back or
+  // Forward), asked at once and asked again of a new process if the page's
+  // had to be ended.
+  void stop(std::function<void()> load = {});
   // The user asked for another load of their own (Refresh, Back, Forward):
   // Stop's check is off, and its address forgotten.
   void forget_stop();
@@ -53,7 +55,7 @@ class ProcessGuard {
   bool stopTaken_ = false;   // the process answered the question after Stop
   guint graceTimer_ = 0;     // 0 when no check is due
   GCancellable* question_ = nullptr;  // the question after Stop, while one is out
-  std::string addressAfterStop_;
+  std::function<void()> loadAfterStop_;
 };
 
 }  // namespace lumarest::gtk

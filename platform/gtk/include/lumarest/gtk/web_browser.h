@@ -104,6 +104,7 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   void open_new_window_request(WebKitNavigationAction* action);
   void watch_user_input();
   void load(const std::string& address);
+  void go_to(WebKitBackForwardListItem* item);
   void print_with_dialog();
   void install_keys();
   void build_find_bar();
