@@ -546,3 +546,145 @@ TEST_F(HostilePage, ALongAddressPastedAndTypedIntoTheBoxIsTakenAndTheWindowAnswe
 
 }  // namespace
 }  // namespace lumarest::testing
+
+namespace lumarest::testing {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The user's commands in every state a page can be in
+
+// A state a page can hold its tab in: the page that makes it, and what
+// shows that the page is in it.
+struct PageState {
+  const char* name;
+  const char* page;  // served at /state.htm; nullptr: a load that never ends
+  enum class Ready { DialogAsked, Spinning, Loading, PrintAsked } ready;
+};
+
+void PrintTo(const PageState& state, std::ostream* out) { *out << state.name; }
+
+// Stop's grace is short: what follows it is bounded by the grace, not by the
+// machine's pace.
+platform::Timings ShortStopGrace() {
+  platform::Timings timings = TestTimings();
+  timings.stopGrace = 500ms;
+  return timings;
+}
+
+class UserCommandsInEveryState : public HostilePage, public ::testing::WithParamInterface<PageState> {
+ protected:
+  UserCommandsInEveryState() : HostilePage(ShortStopGrace()) {}
+
+  // Loads an ordinary page and then the state's, in the tab shown, and
+  // waits until the page holds the tab in its state. The page of the state
+  // before is left as the user leaves it, by the tab's Navigate.
+  void Enter(const PageState& state) {
+    fixture.SelectPage(0);
+    const int hangs = fixture.Requests("/hang"), spins = fixture.Requests("/spin-begun");
+    browser(0).Navigate(Address("/about.htm"));
+    ASSERT_TRUE(fixture.WaitForPage(0, "/about.htm", Bound()));
+    if (state.page != nullptr) {
+      webkit_web_view_load_uri(fixture.view(0), Address("/state.htm").c_str());
+    } else {
+      webkit_web_view_load_uri(fixture.view(0), Address("/hang").c_str());
+    }
+    gtk::PagePanel& panel = browser(0).page_requests().panel();
+    const auto ready = [&] {
+      switch (state.ready) {
+        case PageState::Ready::DialogAsked: return panel.shown() && panel.message() == "held";
+        // The page asks the site just before its loop, and takes no
+        // message of the program's before it loops.
+        case PageState::Ready::Spinning: return fixture.Requests("/spin-begun") > spins;
+        case PageState::Ready::Loading:
+          return fixture.Requests("/hang") > hangs && webkit_web_view_is_loading(fixture.view(0));
+        case PageState::Ready::PrintAsked: return panel.shown() && panel.message() == "This page wants to print.";
+      }
+      return false;
+    };
+    ASSERT_TRUE(WaitFor(ready, 20s)) << state.name;
+  }
+  // What follows a command that stops the page or loads over it: Stop's
+  // grace, and the end of a process that did not take it.
+  std::chrono::milliseconds Bound() const { return ShortStopGrace().stopGrace + 15s; }
+};
+
+// Whatever the page is doing, the address box with Enter and with Go, Back,
+// Stop and switching tabs act on the tab shown: the tab switches at once,
+// and the rest within Stop's grace and the end of a process too busy to
+// take it.
+TEST_P(UserCommandsInEveryState, TheToolbarTheAddressBoxAndTheTabsAct) {
+  const PageState& state = GetParam();
+  if (state.page != nullptr) AddPage(fixture.site(), "/state.htm", state.page);
+  AddPage(fixture.site(), "/spin-begun", "");
+  HangingPage hang(fixture.site().soup(), "/hang");
+  gtk::Form1Window& window = fixture.window();
+  Gtk::Entry& entry = fixture.controls().Combo1().entry();
+
+  SCOPED_TRACE("switching tabs");
+  Enter(state);
+  fixture.SelectPage(1);
+  EXPECT_EQ(fixture.controls().SSTab1().Tab(), 1);
+  EXPECT_TRUE(Responsive());
+  fixture.SelectPage(0);
+  EXPECT_EQ(fixture.controls().SSTab1().Tab(), 0);
+
+  for (const char* trigger : {"Return", "Go"}) {
+    SCOPED_TRACE(trigger);
+    Enter(state);
+    fixture.controls().Combo1().SetText(Address("/film-wager.htm"));
+    if (std::string(trigger) == "Go") {
+      fixture.Click("Command22");
+    } else {
+      ASSERT_TRUE(KeyboardFocusOn(window, entry));
+      ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "Return"}));
+    }
+    EXPECT_TRUE(fixture.WaitForPage(0, "/film-wager.htm", Bound()));
+  }
+
+  {
+    SCOPED_TRACE("Back");
+    Enter(state);
+    WebKitBackForwardListItem* back =
+        webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(fixture.view(0)));
+    ASSERT_NE(back, nullptr);
+    const std::string backTo = webkit_back_forward_list_item_get_uri(back);
+    fixture.Click("Command1");
+    EXPECT_TRUE(fixture.WaitForPage(0, backTo.substr(fixture.site().base_address().size()), Bound()));
+  }
+
+  {
+    SCOPED_TRACE("Stop");
+    Enter(state);
+    fixture.Click("Command17");
+    gtk::PagePanel& panel = browser(0).page_requests().panel();
+    EXPECT_TRUE(WaitFor([&] { return !webkit_web_view_is_loading(fixture.view(0)); }, Bound()));
+    // The page's own dialog is dismissed; a page too busy to take Stop has
+    // stopped with its process; any other answers again.
+    if (state.ready == PageState::Ready::DialogAsked) EXPECT_FALSE(panel.shown());
+    if (state.ready == PageState::Ready::Spinning) {
+      EXPECT_TRUE(WaitFor([&] { return browser(0).stopped_notice_shown(); }, Bound()));
+    } else {
+      EXPECT_EQ(RunScript(fixture.view(0), "'alive'"), std::optional<std::string>("alive"))
+          << "stopped notice " << browser(0).stopped_notice_shown();
+    }
+  }
+  EXPECT_TRUE(Responsive());
+  EXPECT_EQ(window.last_error(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostilePage, UserCommandsInEveryState,
+    ::testing::Values(
+        PageState{"ItsOwnDialogOpen", "<title>state</title><script>setTimeout(() => alert('held'), 300);</script>",
+                  PageState::Ready::DialogAsked},
+        PageState{"AScriptInABusyLoop",
+                  "<title>state</title><script>setTimeout(() => { const begun = new XMLHttpRequest();"
+                  " begun.open('GET', '/spin-begun', false); begun.send(); for (;;) {} }, 300);</script>",
+                  PageState::Ready::Spinning},
+        PageState{"ALoadThatNeverEnds", nullptr, PageState::Ready::Loading},
+        PageState{"PrintAsked", "<title>state</title><script>setTimeout(() => print(), 300);</script>",
+                  PageState::Ready::PrintAsked}),
+    [](const ::testing::TestParamInfo<PageState>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lumarest::testing
