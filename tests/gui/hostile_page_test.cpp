@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gui_support.h"
+#include "lumarest/browse/page_rules.h"
 #include "lumarest/browse/shown_text.h"
 #include "pointer_input.h"
 
@@ -217,6 +218,49 @@ TEST_F(HostilePageQuickWatch, AnEndlessScriptGetsANoticeAndStoppingItLeavesTheOt
   ExpectViewsAnswer({2});
   EXPECT_FALSE(notice.shown());
   EXPECT_EQ(fixture.window().last_error(), "");
+}
+
+// A page busy for 1.9 s of every 2 answers every question before the
+// watch's wait of 2 s is over, and is no use to the user all the same: the
+// watch judges the page over the last few seconds, not by one answer.
+TEST_F(HostilePageQuickWatch, APageBusyAlmostAllTheTimeGetsTheNoticeThoughItAnswersInTheEnd) {
+  AddPage(fixture.site(), "/mostly-busy.htm",
+          "<script>function spell() { const end = Date.now() + 1900; while (Date.now() < end) {}"
+          " setTimeout(spell, 100); } setTimeout(spell, 300);</script>");
+  fixture.SelectPage(2);
+  Load(2, "/mostly-busy.htm");
+  gtk::PagePanel& notice = browser(2).responsiveness_watch().notice();
+  EXPECT_TRUE(WaitFor([&] { return notice.shown(); }, 40s));
+  EXPECT_TRUE(Responsive());
+  ExpectViewsAnswer({0, 1});
+  Press(notice.accept_button());
+  EXPECT_TRUE(WaitFor([&] { return browser(2).stopped_notice_shown(); }, 20s));
+}
+
+// A hidden tab's endless alert() loop: its first hundred dialogs are
+// dismissed at once, and each after that a second later, so the loop costs
+// neither the window's process nor the page's a core; the page still gets
+// its answers.
+TEST_F(HostilePage, AHiddenTabsEndlessDialogLoopIsAnsweredASecondAtATime) {
+  AddPage(fixture.site(), "/flood.htm", "<script>setTimeout(() => { for (;;) alert('again'); }, 300);</script>");
+  Load(2, "/flood.htm");  // the first tab stays selected
+  const auto dismissed = [&] { return browser(2).page_requests().dialogs_dismissed(); };
+  ASSERT_TRUE(WaitFor([&] { return dismissed() > browse::kDialogsDismissedAtOnce; }, 30s)) << dismissed();
+  const int from = dismissed();
+  const gint64 at = g_get_monotonic_time();
+  ASSERT_TRUE(WaitFor([&] { return dismissed() >= from + 2; }, 20s)) << "the page got no answer";
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::microseconds(g_get_monotonic_time() - at));
+  // Two answers came: the second held back the whole pause at least.
+  EXPECT_GE(took.count(), browse::kDismissalPauseMs) << dismissed() - from << " dismissed";
+  EXPECT_FALSE(browser(2).page_requests().panel().shown());
+  ExpectViewsAnswer({0, 1});
+  EXPECT_TRUE(Responsive());
+  // The user can leave the page at once all the same.
+  fixture.SelectPage(2);
+  fixture.controls().Combo1().SetText(Address("/tv.htm"));
+  fixture.Click("Command22");
+  EXPECT_TRUE(fixture.WaitForPage(2, "/tv.htm", 20s));
 }
 
 // ---------------------------------------------------------------------------
