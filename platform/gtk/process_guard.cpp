@@ -18,8 +18,13 @@ void ProcessGuard::stop(std::function<void()> load) {
   // requests included, in the page's process, which an endless or bombing
   // response, or a script, can keep too busy to hear it for minutes.
   stoppedWhileLoading_ = webkit_web_view_is_loading(view_);
+  // A view that has shown nothing yet has no page to stop, and perhaps no
+  // process yet: its first load is not checked, so that a process slow to
+  // start is not taken for one too busy to stop.
+  const bool pageToStop = webkit_web_view_get_uri(view_) != nullptr;
   webkit_web_view_stop_loading(view_);
   if (load) load();
+  if (!pageToStop) return;
   stoppedLoad_ = loadGeneration_;
   loadAfterStop_ = std::move(load);
   stopTaken_ = false;

@@ -103,7 +103,7 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
   stoppedNotice_.set_visible(false);
   overlay_.add_overlay(stoppedNotice_);
 
-  build_find_bar();
+  findBar_ = std::make_unique<FindBar>(view_, overlay_);
   install_keys();
   watch_user_input();
   requests_ = std::make_unique<PageRequests>(

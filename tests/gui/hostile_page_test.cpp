@@ -704,7 +704,9 @@ TEST_P(UserCommandsInEveryState, TheToolbarTheAddressBoxAndTheTabsAct) {
     EXPECT_TRUE(WaitFor([&] { return !webkit_web_view_is_loading(fixture.view(0)); }, Bound()));
     // The page's own dialog is dismissed; a page too busy to take Stop has
     // stopped with its process; any other answers again.
-    if (state.ready == PageState::Ready::DialogAsked) EXPECT_FALSE(panel.shown());
+    if (state.ready == PageState::Ready::DialogAsked) {
+      EXPECT_FALSE(panel.shown());
+    }
     if (state.ready == PageState::Ready::Spinning) {
       EXPECT_TRUE(WaitFor([&] { return browser(0).stopped_notice_shown(); }, Bound()));
     } else {

@@ -26,6 +26,7 @@
 #include <gtkmm.h>
 #include <webkit/webkit.h>
 
+#include "lumarest/gtk/find_bar.h"
 #include "lumarest/gtk/page_requests.h"
 #include "lumarest/gtk/placed_layout.h"
 #include "lumarest/gtk/process_guard.h"
@@ -85,7 +86,7 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   // For tests and the find bar.
   PageRequests& page_requests() { return *requests_; }
   ResponsivenessWatch& responsiveness_watch() { return *watch_; }
-  bool find_bar_open() const { return findBar_.get_visible(); }
+  bool find_bar_open() const { return findBar_->open(); }
   bool page_fullscreen() const { return fullscreen_; }
   bool progress_line_shown() const { return progressLine_.get_visible(); }
   bool stopped_notice_shown() const { return stoppedNotice_.get_visible(); }
@@ -107,9 +108,6 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   void go_to(WebKitBackForwardListItem* item);
   void print_with_dialog();
   void install_keys();
-  void build_find_bar();
-  void show_find_bar();
-  void close_find_bar();
   void zoom_by(double factor);
 
   WebKitWebView* view_;
@@ -139,8 +137,7 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   Gtk::Overlay& overlay_ = Managed<Gtk::Overlay>();
   Gtk::ProgressBar& progressLine_ = Managed<Gtk::ProgressBar>();
   Gtk::Label& stoppedNotice_ = Managed<Gtk::Label>();
-  Gtk::Box& findBar_ = Managed<Gtk::Box>();
-  Gtk::SearchEntry& findEntry_ = Managed<Gtk::SearchEntry>();
+  std::unique_ptr<FindBar> findBar_;
   std::unique_ptr<PageRequests> requests_;
   std::unique_ptr<ResponsivenessWatch> watch_;
 };
