@@ -237,6 +237,9 @@ TEST_P(EndlessFetch, StopEndsEverythingTheTabFetches) {
   EXPECT_LE(Since(stoppedAt, endless.endedAt).count(), bound.count())
       << "the connection closed that many ms after Stop, " << endless.sent << " bytes sent";
   EXPECT_TRUE(WaitFor([&] { return !webkit_web_view_is_loading(fixture.view(0)); }, bound));
+  // Whether the process is ended is decided at the end of Stop's grace.
+  EXPECT_TRUE(WaitFor([&] { return !fixture.controls().browser(0).process_guard().stop_check_due(); }, bound));
+  Settle();
   if (GetParam().process != FetchCase::Process::Either) {
     EXPECT_EQ(fixture.controls().browser(0).stopped_notice_shown(), GetParam().process == FetchCase::Process::IsEnded);
   }
@@ -354,10 +357,11 @@ TEST(Limits, ATabTakingInWithoutEndIsStoppedBeforeTheSharedNetworkProcesssLimit)
   const int endedBefore = gtk::EngineProcessesEndedForMemory();
   const int tabsBefore = gtk::WebProcessesEndedForIntake();
   webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/taking.htm").c_str());
-  EXPECT_TRUE(WaitFor([&] { return fixture.controls().browser(0).stopped_notice_shown() || endless.ended; }, 150s))
+  EXPECT_TRUE(WaitFor([&] { return gtk::WebProcessesEndedForIntake() > tabsBefore || endless.ended; }, 150s))
       << endless.sent << " bytes sent";
-  EXPECT_TRUE(fixture.controls().browser(0).stopped_notice_shown());
   EXPECT_EQ(gtk::WebProcessesEndedForIntake(), tabsBefore + 1);
+  // The engine tells the view a moment after the process has gone.
+  EXPECT_TRUE(WaitFor([&] { return fixture.controls().browser(0).stopped_notice_shown(); }, 20s));
   EXPECT_EQ(gtk::EngineProcessesEndedForMemory(), endedBefore + 1) << "the network process was ended too";
   EXPECT_TRUE(WaitFor([&] { return endless.ended; }, 30s));
   EXPECT_FALSE(endless.complete);

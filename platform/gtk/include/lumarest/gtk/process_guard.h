@@ -40,6 +40,8 @@ class ProcessGuard {
   void end_unresponsive_page();
   // The view goes: its process goes first (see web_browser.cpp).
   void end_with_view();
+  // Stop's grace is not over yet: what follows it is still to be decided.
+  bool stop_check_due() const { return graceTimer_ != 0; }
 
  private:
   static void OnStopAnswer(GObject* view, GAsyncResult* result, gpointer self);

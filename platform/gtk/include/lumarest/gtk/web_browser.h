@@ -86,6 +86,7 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   // For tests and the find bar.
   PageRequests& page_requests() { return *requests_; }
   ResponsivenessWatch& responsiveness_watch() { return *watch_; }
+  const ProcessGuard& process_guard() const { return guard_; }
   bool find_bar_open() const { return findBar_->open(); }
   bool page_fullscreen() const { return fullscreen_; }
   bool progress_line_shown() const { return progressLine_.get_visible(); }
