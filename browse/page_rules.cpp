@@ -29,4 +29,8 @@ DownloadDecision DecideDownload(const DownloadFacts& facts) {
   return DownloadDecision::AskInPanel;
 }
 
+std::int64_t DismissalDelayMs(int dismissedThisDocument) {
+  return dismissedThisDocument > kDialogsDismissedAtOnce ? kDismissalPauseMs : 0;
+}
+
 }  // namespace lumarest::browse

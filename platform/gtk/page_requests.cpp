@@ -56,10 +56,12 @@ PageRequests::~PageRequests() {
   // The panel's widgets may be gone with the window already: only the
   // page's question is answered.
   close_pending();
+  answer_held_back();
 }
 
 void PageRequests::new_document() {
   dialogsThisDocument_ = 0;
+  dismissedThisDocument_ = 0;
   dialogsBlocked_ = false;
   printAsked_ = false;
   downloadAsked_ = false;
@@ -73,6 +75,32 @@ void PageRequests::process_gone() {
   end_download_question();
   panel_.withdraw();
   close_pending();
+  answer_held_back();
+}
+
+void PageRequests::end_dialogs() {
+  if (pending_ != nullptr) {
+    panel_.withdraw();
+    close_pending();
+  }
+  answer_held_back();
+}
+
+void PageRequests::hold_back(WebKitScriptDialog* dialog, std::int64_t delayMs) {
+  heldBack_ = webkit_script_dialog_ref(dialog);
+  heldBackTimer_ = g_timeout_add(static_cast<guint>(delayMs), [](gpointer data) -> gboolean {
+    auto* self = static_cast<PageRequests*>(data);
+    self->heldBackTimer_ = 0;
+    self->answer_held_back();
+    return G_SOURCE_REMOVE;
+  }, this);
+}
+
+void PageRequests::answer_held_back() {
+  if (heldBackTimer_ != 0) g_source_remove(std::exchange(heldBackTimer_, 0));
+  if (heldBack_ == nullptr) return;
+  webkit_script_dialog_close(heldBack_);
+  webkit_script_dialog_unref(std::exchange(heldBack_, nullptr));
 }
 
 // A download question the panel no longer shows is answered "don't save":
@@ -100,13 +128,16 @@ gboolean PageRequests::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog
   const browse::ScriptDialogDecision decision = browse::DecideScriptDialog({
       .tabShown = self->hooks_.tabShown(),
       .stoppedByUser = self->dialogsBlocked_,
-      .questionOpen = self->pending_ != nullptr,
+      .questionOpen = self->pending_ != nullptr || self->heldBack_ != nullptr,
       .dialogsThisDocument = self->dialogsThisDocument_,
   });
   if (decision == browse::ScriptDialogDecision::Dismiss) {
-    // Answered here and now: the engine reads the answer when we return.
     self->dismiss(dialog);
     ++self->dismissed_;
+    const std::int64_t delayMs = browse::DismissalDelayMs(++self->dismissedThisDocument_);
+    // Answered here and now, the engine reading the answer when we return,
+    // or, in a flood, a moment later.
+    if (delayMs > 0 && self->heldBack_ == nullptr) self->hold_back(dialog, delayMs);
     return TRUE;
   }
   self->ask(dialog, decision == browse::ScriptDialogDecision::AskOfferingToStop);

@@ -17,6 +17,7 @@
 
 #include "gui_support.h"
 #include "lumarest/browse/address_box_rule.h"
+#include "lumarest/browse/page_rules.h"
 #include "lumarest/browse/shown_text.h"
 #include "pointer_input.h"
 
@@ -218,6 +219,49 @@ TEST_F(HostilePageQuickWatch, AnEndlessScriptGetsANoticeAndStoppingItLeavesTheOt
   ExpectViewsAnswer({2});
   EXPECT_FALSE(notice.shown());
   EXPECT_EQ(fixture.window().last_error(), "");
+}
+
+// A page busy for 1.9 s of every 2 answers every question before the
+// watch's wait of 2 s is over, and is no use to the user all the same: the
+// watch judges the page over the last few seconds, not by one answer.
+TEST_F(HostilePageQuickWatch, APageBusyAlmostAllTheTimeGetsTheNoticeThoughItAnswersInTheEnd) {
+  AddPage(fixture.site(), "/mostly-busy.htm",
+          "<script>function spell() { const end = Date.now() + 1900; while (Date.now() < end) {}"
+          " setTimeout(spell, 100); } setTimeout(spell, 300);</script>");
+  fixture.SelectPage(2);
+  Load(2, "/mostly-busy.htm");
+  gtk::PagePanel& notice = browser(2).responsiveness_watch().notice();
+  EXPECT_TRUE(WaitFor([&] { return notice.shown(); }, 40s));
+  EXPECT_TRUE(Responsive());
+  ExpectViewsAnswer({0, 1});
+  Press(notice.accept_button());
+  EXPECT_TRUE(WaitFor([&] { return browser(2).stopped_notice_shown(); }, 20s));
+}
+
+// A hidden tab's endless alert() loop: its first hundred dialogs are
+// dismissed at once, and each after that a second later, so the loop costs
+// neither the window's process nor the page's a core; the page still gets
+// its answers.
+TEST_F(HostilePage, AHiddenTabsEndlessDialogLoopIsAnsweredASecondAtATime) {
+  AddPage(fixture.site(), "/flood.htm", "<script>setTimeout(() => { for (;;) alert('again'); }, 300);</script>");
+  Load(2, "/flood.htm");  // the first tab stays selected
+  const auto dismissed = [&] { return browser(2).page_requests().dialogs_dismissed(); };
+  ASSERT_TRUE(WaitFor([&] { return dismissed() > browse::kDialogsDismissedAtOnce; }, 30s)) << dismissed();
+  const int from = dismissed();
+  const gint64 at = g_get_monotonic_time();
+  ASSERT_TRUE(WaitFor([&] { return dismissed() >= from + 2; }, 20s)) << "the page got no answer";
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::microseconds(g_get_monotonic_time() - at));
+  // Two answers came: the second held back the whole pause at least.
+  EXPECT_GE(took.count(), browse::kDismissalPauseMs) << dismissed() - from << " dismissed";
+  EXPECT_FALSE(browser(2).page_requests().panel().shown());
+  ExpectViewsAnswer({0, 1});
+  EXPECT_TRUE(Responsive());
+  // The user can leave the page at once all the same.
+  fixture.SelectPage(2);
+  fixture.controls().Combo1().SetText(Address("/tv.htm"));
+  fixture.Click("Command22");
+  EXPECT_TRUE(fixture.WaitForPage(2, "/tv.htm", 20s));
 }
 
 // ---------------------------------------------------------------------------
@@ -658,6 +702,150 @@ TEST_F(HostilePage, EnterOnALongAddressAsTheBoxShowsItLoadsTheWholeAddress) {
   EXPECT_EQ(box.Text(), whole);
   EXPECT_TRUE(Responsive());
 }
+
+}  // namespace
+}  // namespace lumarest::testing
+
+namespace lumarest::testing {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The user's commands in every state a page can be in
+
+// A state a page can hold its tab in: the page that makes it, and what
+// shows that the page is in it.
+struct PageState {
+  const char* name;
+  const char* page;  // served at /state.htm; nullptr: a load that never ends
+  enum class Ready { DialogAsked, Spinning, Loading, PrintAsked } ready;
+};
+
+void PrintTo(const PageState& state, std::ostream* out) { *out << state.name; }
+
+// Stop's grace is short: what follows it is bounded by the grace, not by the
+// machine's pace.
+platform::Timings ShortStopGrace() {
+  platform::Timings timings = TestTimings();
+  timings.stopGrace = 500ms;
+  return timings;
+}
+
+class UserCommandsInEveryState : public HostilePage, public ::testing::WithParamInterface<PageState> {
+ protected:
+  UserCommandsInEveryState() : HostilePage(ShortStopGrace()) {}
+
+  // Loads an ordinary page and then the state's, in the tab shown, and
+  // waits until the page holds the tab in its state. The page of the state
+  // before is left as the user leaves it, by the tab's Navigate.
+  void Enter(const PageState& state) {
+    fixture.SelectPage(0);
+    const int hangs = fixture.Requests("/hang"), spins = fixture.Requests("/spin-begun");
+    browser(0).Navigate(Address("/about.htm"));
+    ASSERT_TRUE(fixture.WaitForPage(0, "/about.htm", Bound()));
+    if (state.page != nullptr) {
+      webkit_web_view_load_uri(fixture.view(0), Address("/state.htm").c_str());
+    } else {
+      webkit_web_view_load_uri(fixture.view(0), Address("/hang").c_str());
+    }
+    gtk::PagePanel& panel = browser(0).page_requests().panel();
+    const auto ready = [&] {
+      switch (state.ready) {
+        case PageState::Ready::DialogAsked: return panel.shown() && panel.message() == "held";
+        // The page asks the site just before its loop, and takes no
+        // message of the program's before it loops.
+        case PageState::Ready::Spinning: return fixture.Requests("/spin-begun") > spins;
+        case PageState::Ready::Loading:
+          return fixture.Requests("/hang") > hangs && webkit_web_view_is_loading(fixture.view(0));
+        case PageState::Ready::PrintAsked: return panel.shown() && panel.message() == "This page wants to print.";
+      }
+      return false;
+    };
+    ASSERT_TRUE(WaitFor(ready, 20s)) << state.name;
+  }
+  // What follows a command that stops the page or loads over it: Stop's
+  // grace, and the end of a process that did not take it.
+  std::chrono::milliseconds Bound() const { return ShortStopGrace().stopGrace + 15s; }
+};
+
+// Whatever the page is doing, the address box with Enter and with Go, Back,
+// Stop and switching tabs act on the tab shown: the tab switches at once,
+// and the rest within Stop's grace and the end of a process too busy to
+// take it.
+TEST_P(UserCommandsInEveryState, TheToolbarTheAddressBoxAndTheTabsAct) {
+  const PageState& state = GetParam();
+  if (state.page != nullptr) AddPage(fixture.site(), "/state.htm", state.page);
+  AddPage(fixture.site(), "/spin-begun", "");
+  HangingPage hang(fixture.site().soup(), "/hang");
+  gtk::Form1Window& window = fixture.window();
+  Gtk::Entry& entry = fixture.controls().Combo1().entry();
+
+  SCOPED_TRACE("switching tabs");
+  Enter(state);
+  fixture.SelectPage(1);
+  EXPECT_EQ(fixture.controls().SSTab1().Tab(), 1);
+  EXPECT_TRUE(Responsive());
+  fixture.SelectPage(0);
+  EXPECT_EQ(fixture.controls().SSTab1().Tab(), 0);
+
+  for (const char* trigger : {"Return", "Go"}) {
+    SCOPED_TRACE(trigger);
+    Enter(state);
+    fixture.controls().Combo1().SetText(Address("/film-wager.htm"));
+    if (std::string(trigger) == "Go") {
+      fixture.Click("Command22");
+    } else {
+      ASSERT_TRUE(KeyboardFocusOn(window, entry));
+      ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "Return"}));
+    }
+    EXPECT_TRUE(fixture.WaitForPage(0, "/film-wager.htm", Bound()));
+  }
+
+  {
+    SCOPED_TRACE("Back");
+    Enter(state);
+    WebKitBackForwardListItem* back =
+        webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(fixture.view(0)));
+    ASSERT_NE(back, nullptr);
+    const std::string backTo = webkit_back_forward_list_item_get_uri(back);
+    fixture.Click("Command1");
+    EXPECT_TRUE(fixture.WaitForPage(0, backTo.substr(fixture.site().base_address().size()), Bound()));
+  }
+
+  {
+    SCOPED_TRACE("Stop");
+    Enter(state);
+    fixture.Click("Command17");
+    gtk::PagePanel& panel = browser(0).page_requests().panel();
+    EXPECT_TRUE(WaitFor([&] { return !webkit_web_view_is_loading(fixture.view(0)); }, Bound()));
+    // The page's own dialog is dismissed; a page too busy to take Stop has
+    // stopped with its process; any other answers again.
+    if (state.ready == PageState::Ready::DialogAsked) {
+      EXPECT_FALSE(panel.shown());
+    }
+    if (state.ready == PageState::Ready::Spinning) {
+      EXPECT_TRUE(WaitFor([&] { return browser(0).stopped_notice_shown(); }, Bound()));
+    } else {
+      EXPECT_EQ(RunScript(fixture.view(0), "'alive'"), std::optional<std::string>("alive"))
+          << "stopped notice " << browser(0).stopped_notice_shown();
+    }
+  }
+  EXPECT_TRUE(Responsive());
+  EXPECT_EQ(window.last_error(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostilePage, UserCommandsInEveryState,
+    ::testing::Values(
+        PageState{"ItsOwnDialogOpen", "<title>state</title><script>setTimeout(() => alert('held'), 300);</script>",
+                  PageState::Ready::DialogAsked},
+        PageState{"AScriptInABusyLoop",
+                  "<title>state</title><script>setTimeout(() => { const begun = new XMLHttpRequest();"
+                  " begun.open('GET', '/spin-begun', false); begun.send(); for (;;) {} }, 300);</script>",
+                  PageState::Ready::Spinning},
+        PageState{"ALoadThatNeverEnds", nullptr, PageState::Ready::Loading},
+        PageState{"PrintAsked", "<title>state</title><script>setTimeout(() => print(), 300);</script>",
+                  PageState::Ready::PrintAsked}),
+    [](const ::testing::TestParamInfo<PageState>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumarest::testing

@@ -117,5 +117,18 @@ TEST(PageRules, ADownloadFollowsAPressOnceAndIsOtherwiseAskedInThePanelOncePerPa
   }
 }
 
+TEST(PageRules, AFloodOfDismissedDialogsIsAnsweredSlowlyPastItsFirstHundred) {
+  struct Case {
+    int dismissed;
+    std::int64_t delayMs;
+  };
+  const Case cases[] = {{1, 0}, {52, 0}, {kDialogsDismissedAtOnce, 0}, {kDialogsDismissedAtOnce + 1, kDismissalPauseMs},
+                        {100000, kDismissalPauseMs}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dismissed);
+    EXPECT_EQ(DismissalDelayMs(c.dismissed), c.delayMs);
+  }
+}
+
 }  // namespace
 }  // namespace lumarest::browse

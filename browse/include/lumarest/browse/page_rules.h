@@ -91,4 +91,17 @@ enum class DownloadDecision : std::uint8_t {
 
 DownloadDecision DecideDownload(const DownloadFacts& facts);
 
+// A flood of dismissed dialogs: a page that calls alert() in an endless
+// loop in a hidden tab would have its dialogs dismissed as fast as the two
+// processes can pass them, a core's worth of work for ever. The first
+// kDialogsDismissedAtOnce of a page's dismissed dialogs are answered at
+// once; each one after waits kDismissalPauseMs for its answer, during which
+// the page's process waits without work.
+inline constexpr int kDialogsDismissedAtOnce = 100;
+inline constexpr std::int64_t kDismissalPauseMs = 1000;
+
+// How long the answer to a dismissed dialog waits; dismissedThisDocument
+// counts this one.
+std::int64_t DismissalDelayMs(int dismissedThisDocument);
+
 }  // namespace lumarest::browse

@@ -19,6 +19,10 @@
 // in the same way (downloads.h), once per page, in the panel, which takes
 // no focus from what the user is typing. The rules themselves are
 // lumarest/browse/page_rules.h.
+//
+// A page that floods the tab with dialogs that are dismissed (an endless
+// alert() loop in a hidden tab) has its answers held back past its first
+// hundred, a second each, so its loop costs neither process a core.
 #pragma once
 
 #include <cstdint>
@@ -65,7 +69,10 @@ class PageRequests {
   // once, with true for saving, and with false also when the question
   // goes unanswered (another takes the panel, another page comes).
   void ask_to_download(const std::string& message, std::function<void(bool)> answered);
-
+  // The user asked the tab for something else (Stop, another address): the
+  // page's dialogs, asked or held back, are dismissed, so that its process
+  // is free to take it.
+  void end_dialogs();
   // A script dialog is open and its page waits for the answer.
   bool waiting_on_user() const { return pending_ != nullptr; }
 
@@ -90,6 +97,8 @@ class PageRequests {
   void dismiss(WebKitScriptDialog* dialog);
   void close_pending();
   void end_download_question();
+  void hold_back(WebKitScriptDialog* dialog, std::int64_t delayMs);
+  void answer_held_back();
 
   WebKitWebView* view_;
   PageRequestHooks hooks_;
@@ -105,6 +114,10 @@ class PageRequests {
   std::function<void(bool)> downloadAnswer_;
   int dismissed_ = 0;
   int staysChosen_ = 0;
+  int dismissedThisDocument_ = 0;
+  // A dismissed dialog whose answer is held back, and the timer that sends it.
+  WebKitScriptDialog* heldBack_ = nullptr;
+  guint heldBackTimer_ = 0;
 };
 
 }  // namespace lumarest::gtk

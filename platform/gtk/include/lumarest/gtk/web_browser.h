@@ -26,8 +26,10 @@
 #include <gtkmm.h>
 #include <webkit/webkit.h>
 
+#include "lumarest/gtk/find_bar.h"
 #include "lumarest/gtk/page_requests.h"
 #include "lumarest/gtk/placed_layout.h"
+#include "lumarest/gtk/process_guard.h"
 #include "lumarest/gtk/responsiveness_watch.h"
 #include "lumarest/gtk/simple_controls.h"
 #include "lumarest/browse/user_presses.h"
@@ -94,7 +96,8 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   // For tests and the find bar.
   PageRequests& page_requests() { return *requests_; }
   ResponsivenessWatch& responsiveness_watch() { return *watch_; }
-  bool find_bar_open() const { return findBar_.get_visible(); }
+  const ProcessGuard& process_guard() const { return guard_; }
+  bool find_bar_open() const { return findBar_->open(); }
   bool page_fullscreen() const { return fullscreen_; }
   bool progress_line_shown() const { return progressLine_.get_visible(); }
   bool stopped_notice_shown() const { return stoppedNotice_.get_visible(); }
@@ -109,17 +112,13 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static gboolean OnInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
-  static gboolean OnStopGraceOver(gpointer self);
 
   void open_new_window_request(WebKitNavigationAction* action);
   void watch_user_input();
   void load(const std::string& address);
-  void forget_stop();
+  void go_to(WebKitBackForwardListItem* item);
   void print_with_dialog();
   void install_keys();
-  void build_find_bar();
-  void show_find_bar();
-  void close_find_bar();
   void zoom_by(double factor);
 
   WebKitWebView* view_;
@@ -128,21 +127,14 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   std::string loadAskedEarly_;
   std::string siteBaseAddress_;
   BrowserEvents events_;
-  // The window's waits (platform/timings.h) that the control keeps.
-  std::chrono::milliseconds stopGrace_;
+  // The window's wait (platform/timings.h) that the control keeps.
   std::chrono::milliseconds gestureLifetime_;
   std::string hoveredLink_;
   // The navigation under way turned into a download: its end is reported
   // by the download, not as a page that is "Done".
   bool becameDownload_ = false;
-  // Loads started so far, and the one Stop was asked to end; the check
-  // whether it ended (0 when none is due).
-  unsigned loadGeneration_ = 0;
-  unsigned stoppedLoad_ = 0;
-  guint stopCheck_ = 0;
-  // The address asked for while a load was under way, loaded again in a
-  // new web process if the stopped one's process must be ended.
-  std::string addressAfterStop_;
+  // Stop's escalation and the end of the page's process.
+  ProcessGuard guard_;
   // The user's presses in the view (a held key's repeats are none): how
   // many, and when the last came.
   browse::UserPresses presses_;
@@ -157,8 +149,7 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   Gtk::Overlay& overlay_ = Managed<Gtk::Overlay>();
   Gtk::ProgressBar& progressLine_ = Managed<Gtk::ProgressBar>();
   Gtk::Label& stoppedNotice_ = Managed<Gtk::Label>();
-  Gtk::Box& findBar_ = Managed<Gtk::Box>();
-  Gtk::SearchEntry& findEntry_ = Managed<Gtk::SearchEntry>();
+  std::unique_ptr<FindBar> findBar_;
   std::unique_ptr<PageRequests> requests_;
   std::unique_ptr<ResponsivenessWatch> watch_;
 };
