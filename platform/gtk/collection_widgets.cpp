@@ -180,7 +180,7 @@ void DropDownListBox::size_allocate_vfunc(int width, int height, int) {
   // clipped by the box.
   const int arrowX = std::max(0, width - arrowWidth);
   arrow_.size_allocate(Gtk::Allocation(arrowX, 0, arrowWidth, std::max(height, arrowMinHeight)), -1);
-  if (text_.get_visible()) text_.size_allocate(Gtk::Allocation(0, 0, arrowX, height), -1);
+  text_.size_allocate(Gtk::Allocation(0, 0, arrowX, height), -1);
   for (Gtk::Widget* child = get_first_child(); child != nullptr; child = child->get_next_sibling()) {
     if (auto* popover = dynamic_cast<Gtk::Popover*>(child)) popover->present();
   }
@@ -247,7 +247,7 @@ void DropDownListControl::set_selected(guint position) {
   box_.text().set_text(text);
   // With nothing chosen there is no text to show or to read; an empty
   // label would be read out by its class name.
-  box_.text().set_visible(!text.empty());
+  gtk_accessible_update_state(GTK_ACCESSIBLE(box_.text().gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, text.empty(), -1);
 }
 
 void DropDownListControl::popup() {
