@@ -126,6 +126,7 @@ void ControlSet::build(const ControlDescription& control) {
   widget.set_visible(control.visible);
   widgets_[{std::string(control.name), control.index}] = &widget;
   name_for_screen_readers(control, widget);
+  NameToolkitParts(widget);
   if (control.kind == ControlKind::StatusBar) {
     parent.dock_bottom(widget, static_cast<float>(control.rect->height));
     return;
