@@ -36,6 +36,14 @@ std::string LabelText(Gtk::Widget& widget) {
   return {};
 }
 
+// The labels inside widget, which is not shown yet, are not presented.
+void PresentNoLabelsIn(Gtk::Widget& widget) {
+  if (dynamic_cast<Gtk::Label*>(&widget) != nullptr) SetPresentational(widget);
+  for (Gtk::Widget* part = widget.get_first_child(); part != nullptr; part = part->get_next_sibling()) {
+    PresentNoLabelsIn(*part);
+  }
+}
+
 void HideFromScreenReaders(Gtk::Widget& widget) {
   gtk_accessible_update_state(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
 }
@@ -58,10 +66,16 @@ void NameToolkitParts(Gtk::Widget& widget) {
       // A column without a header is read by its place.
       const std::string title = LabelText(*part);
       SetAccessibleName(*part, title.empty() ? "Column " + std::to_string(column + 1) : title);
+      // Its empty label would be read out by its class name.
+      if (title.empty()) PresentNoLabelsIn(*part);
       ++column;
       continue;
     }
-    if (OfType(*part, "GtkListItemWidget") && OfType(widget, "GtkColumnView")) SetAccessibleName(*part, "Column headers");
+    // A column view's first part is the row of its column headers, whatever
+    // the release calls its class.
+    if (dynamic_cast<Gtk::ColumnView*>(&widget) != nullptr && part == widget.get_first_child()) {
+      SetAccessibleName(*part, "Column headers");
+    }
     NameToolkitParts(*part);
   }
 }

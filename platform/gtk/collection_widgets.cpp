@@ -234,6 +234,7 @@ DropDownListControl::DropDownListControl(std::span<const std::string_view> items
     popup();
   });
   box_.add_controller(click);
+  box_.text().signal_map().connect([this] { hide_empty_text(); });
   set_selected(GTK_INVALID_LIST_POSITION);
 }
 
@@ -245,9 +246,15 @@ void DropDownListControl::set_selected(guint position) {
   chosen_ = position < items_->get_n_items() ? position : GTK_INVALID_LIST_POSITION;
   const Glib::ustring text = chosen_ != GTK_INVALID_LIST_POSITION ? items_->get_string(chosen_) : Glib::ustring();
   box_.text().set_text(text);
-  // With nothing chosen there is no text to show or to read; an empty
-  // label would be read out by its class name.
-  gtk_accessible_update_state(GTK_ACCESSIBLE(box_.text().gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, text.empty(), -1);
+  hide_empty_text();
+}
+
+// With nothing chosen there is no text to show or to read; an empty label
+// would be read out by its class name. (GTK 4.18 makes a widget's accessible
+// object anew as it is shown, so the label's map says it again.)
+void DropDownListControl::hide_empty_text() {
+  Gtk::Label& text = box_.text();
+  gtk_accessible_update_state(GTK_ACCESSIBLE(text.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, text.get_text().empty(), -1);
 }
 
 void DropDownListControl::popup() {

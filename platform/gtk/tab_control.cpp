@@ -22,6 +22,10 @@ TabControlWidget::TabControlWidget(PlacedLayout& parent,
     page.set_origin(notebook_);
     notebook_.append_page(page, *tabLabels_[i]);
     name_tab(i);
+    // GTK 4.18 makes a widget's accessible object anew as it is shown, and
+    // its notebook names a tab by its label again: the names are given
+    // again whenever the tab is.
+    tabLabels_[i]->signal_map().connect([this, i] { name_tab(i); });
   }
 }
 
@@ -38,7 +42,11 @@ void TabControlWidget::name_tab(std::size_t page) {
   const std::string caption = label.get_text();
   const std::string name = caption.empty() ? "Page " + std::to_string(page + 1) : caption;
   gtk_accessible_update_state(GTK_ACCESSIBLE(label.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, caption.empty(), -1);
-  if (Gtk::Widget* tab = label.get_parent(); tab != nullptr) SetAccessibleName(*tab, name);
+  if (Gtk::Widget* tab = label.get_parent(); tab != nullptr) {
+    // The label would name the tab before its own name does.
+    if (caption.empty()) gtk_accessible_reset_relation(GTK_ACCESSIBLE(tab->gobj()), GTK_ACCESSIBLE_RELATION_LABELLED_BY);
+    SetAccessibleName(*tab, name);
+  }
   auto* stack = dynamic_cast<Gtk::Stack*>(pages_[page]->get_parent());
   GObject* stackPage = stack != nullptr ? G_OBJECT(stack->get_page(*pages_[page])->gobj()) : nullptr;
   if (stackPage == nullptr || !GTK_IS_ACCESSIBLE(stackPage)) return;

@@ -150,10 +150,12 @@ void ExpectEveryStopNamed(const std::vector<Accessible>& tree, const std::string
 // Nothing on a collection page nor in the tab strip is read out by its
 // class name, the toolkit's fallback for an object without a name of its
 // own (the parts of the toolkit's scrolled windows and list views
-// included): PAGE is the name the shown page is read by.
+// included): in the shown page, read by the name PAGE, and in the tab strip.
 void ExpectNoClassNames(const std::vector<Accessible>& tree, const std::string& page) {
-  for (const char* outer : {page.c_str(), "Tab list"}) {
-    const auto root = std::find_if(tree.begin(), tree.end(), [&](const Accessible& a) { return a.name == outer; });
+  for (const char* outer : {page.c_str(), "page tab list"}) {
+    const auto root = std::find_if(tree.begin(), tree.end(), [&](const Accessible& a) {
+      return (a.name == outer && a.role != "page tab") || a.role == outer;
+    });
     ASSERT_NE(root, tree.end()) << "no \"" << outer << "\"";
     for (auto a = root + 1; a != tree.end() && a->depth > root->depth; ++a) {
       EXPECT_FALSE(a->name.rfind("Gtk", 0) == 0 || a->name.rfind("gtkmm__", 0) == 0)

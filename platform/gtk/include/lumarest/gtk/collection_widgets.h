@@ -110,6 +110,7 @@ class DropDownListControl {
  private:
   bool on_key(guint keyval, Gdk::ModifierType state);
   bool on_list_key(guint keyval, Gdk::ModifierType state);
+  void hide_empty_text();
   void on_closed();
 
   DropDownListBox& box_ = Managed<DropDownListBox>();
