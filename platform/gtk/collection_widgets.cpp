@@ -180,7 +180,7 @@ void DropDownListBox::size_allocate_vfunc(int width, int height, int) {
   // clipped by the box.
   const int arrowX = std::max(0, width - arrowWidth);
   arrow_.size_allocate(Gtk::Allocation(arrowX, 0, arrowWidth, std::max(height, arrowMinHeight)), -1);
-  text_.size_allocate(Gtk::Allocation(0, 0, arrowX, height), -1);
+  if (text_.get_visible()) text_.size_allocate(Gtk::Allocation(0, 0, arrowX, height), -1);
   for (Gtk::Widget* child = get_first_child(); child != nullptr; child = child->get_next_sibling()) {
     if (auto* popover = dynamic_cast<Gtk::Popover*>(child)) popover->present();
   }
@@ -234,6 +234,7 @@ DropDownListControl::DropDownListControl(std::span<const std::string_view> items
     popup();
   });
   box_.add_controller(click);
+  // GTK 4.18 makes a widget's accessible object anew as it is shown.
   box_.text().signal_map().connect([this] { hide_empty_text(); });
   set_selected(GTK_INVALID_LIST_POSITION);
 }
@@ -250,11 +251,18 @@ void DropDownListControl::set_selected(guint position) {
 }
 
 // With nothing chosen there is no text to show or to read; an empty label
-// would be read out by its class name. (GTK 4.18 makes a widget's accessible
-// object anew as it is shown, so the label's map says it again.)
+// would be read out by its class name. The releases differ in how that is
+// said: GTK 4.8 honours the hidden state (and once a label was first shown
+// hidden, never presents it when it shows), while GTK 4.18 presents a combo
+// box's label whatever its state, but never a hidden widget.
 void DropDownListControl::hide_empty_text() {
   Gtk::Label& text = box_.text();
-  gtk_accessible_update_state(GTK_ACCESSIBLE(text.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, text.get_text().empty(), -1);
+  const bool empty = text.get_text().empty();
+#if GTK_CHECK_VERSION(4, 18, 0)
+  text.set_visible(!empty);
+#else
+  gtk_accessible_update_state(GTK_ACCESSIBLE(text.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, empty, -1);
+#endif
 }
 
 void DropDownListControl::popup() {
