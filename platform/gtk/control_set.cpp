@@ -6,6 +6,7 @@
 
 #include "lumarest/app_identity.h"
 #include "lumarest/gtk/accessible.h"
+#include "lumarest/gtk/caption_label.h"
 #include "lumarest/gtk/picture_face.h"
 #include "lumarest/gtk/web_session.h"
 #include "lumarest/gtk/startup_marks.h"
@@ -62,8 +63,19 @@ Gtk::Button* MakePictureButton(const ControlDescription& control) {
   return button;
 }
 
+// A command button shows its caption centred, cut at the button's sides
+// where it is longer than the button is wide.
+Gtk::Button* MakeCommandButton(const ControlDescription& control) {
+  auto* button = Gtk::make_managed<Gtk::Button>();
+  const std::string caption(control.text);
+  button->set_child(*Gtk::make_managed<CaptionLabel>(caption));
+  button->add_css_class("lumarest-command-button");
+  SetAccessibleName(*button, caption);
+  return button;
+}
+
 Gtk::Label* MakeLabel(const ControlDescription& control) {
-  auto* label = Gtk::make_managed<Gtk::Label>(std::string(control.text));
+  auto* label = Gtk::make_managed<CaptionLabel>(std::string(control.text));
   label->set_xalign(0.0f);
   label->set_yalign(0.0f);
   if (control.headingFont) label->add_css_class("lumarest-heading");
@@ -114,6 +126,7 @@ void ControlSet::build(const ControlDescription& control) {
   widget.set_visible(control.visible);
   widgets_[{std::string(control.name), control.index}] = &widget;
   name_for_screen_readers(control, widget);
+  NameToolkitParts(widget);
   if (control.kind == ControlKind::StatusBar) {
     parent.dock_bottom(widget, static_cast<float>(control.rect->height));
     return;
@@ -167,7 +180,7 @@ Gtk::Widget& ControlSet::make(const ControlDescription& control) {
     case ControlKind::GraphicalButton:
       return *MakePictureButton(control);
     case ControlKind::CommandButton:
-      return *Gtk::make_managed<Gtk::Button>(std::string(control.text));
+      return *MakeCommandButton(control);
     case ControlKind::DropDownCombo:
       addressBox_ = std::make_unique<AddressBoxControl>();
       return addressBox_->widget();
@@ -286,7 +299,8 @@ std::string WindowStyleSheet() {
   css << "button.lumarest-picture-button { padding: 0; min-height: 0; min-width: 0; }\n"
          "button { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
          ".lumarest-addressbox entry, .lumarest-addressbox button, entry.lumarest-textbox, "
-         "menubutton.lumarest-drop-down-list > button { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
+         "button.lumarest-drop-down-list { min-height: 0; min-width: 0; padding: 0 2px 0 4px; }\n"
+         "button.lumarest-command-button { min-width: 0; padding-left: 4px; padding-right: 4px; }\n"
          ".lumarest-addressbox button { padding-left: 2px; padding-right: 2px; }\n"
          "notebook.lumarest-sstab > stack { background-color: @theme_bg_color; }\n"
          ".lumarest-statusbar { border-top: 1px solid alpha(currentColor, 0.2); padding: 0 6px; }\n"

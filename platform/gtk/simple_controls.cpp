@@ -36,7 +36,10 @@ TextBoxControl::TextBoxControl(bool multiLine) {
     scroller_ = &Managed<Gtk::ScrolledWindow>();
     view_ = &Managed<Gtk::TextView>();
     scroller_->set_child(*view_);
-    scroller_->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    // The box scrolls to keep the cursor in view but shows no scroll bar
+    // (a text box's default) and so asks for no height of its own: a box
+    // one line high shows one line, as its rectangle says.
+    scroller_->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::EXTERNAL);
     scroller_->add_css_class("lumarest-textbox");
     view_->set_wrap_mode(Gtk::WrapMode::WORD_CHAR);
     // Tab moves the focus on to the next control in tab order, as in every
