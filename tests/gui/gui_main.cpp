@@ -4,9 +4,11 @@
 // Any GTK or GLib critical fails the test run, as G_DEBUG=fatal-criticals
 // would. The tests paint through the non-GL paths, whatever GPU the
 // machine has, and keep the engine's cookies and cache inside the build tree.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -23,15 +25,30 @@
 
 namespace {
 
-int warnings = 0;
-std::string logged;
+// GLib calls the writer on the thread that logs, and GIO's and dconf's
+// worker threads log while the main thread does: what the writer keeps is
+// shared, under a lock. Two threads appending to the text at once once
+// freed its buffer twice and ended a test run. The log is never destroyed:
+// a worker thread may still log while the process exits.
+struct Log {
+  std::atomic<int> warnings{0};
+  std::mutex lock;
+  std::string text;
+};
+
+Log& TheLog() {
+  static Log* const log = new Log;
+  return *log;
+}
 
 GLogWriterOutput CountingWriter(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
-  if ((level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)) != 0) ++warnings;
+  Log& log = TheLog();
+  if ((level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)) != 0) ++log.warnings;
   for (gsize i = 0; i < count; ++i) {
     if (g_strcmp0(fields[i].key, "MESSAGE") == 0 && fields[i].length < 0) {
-      logged += static_cast<const char*>(fields[i].value);
-      logged += '\n';
+      const std::lock_guard<std::mutex> hold(log.lock);
+      log.text += static_cast<const char*>(fields[i].value);
+      log.text += '\n';
     }
   }
   return g_log_writer_default(level, fields, count, nullptr);
@@ -65,8 +82,12 @@ std::string OwnFolder() {
 
 }  // namespace
 
-int lumarest::testing::LoggedWarnings() { return warnings; }
-const std::string& lumarest::testing::LoggedText() { return logged; }
+int lumarest::testing::LoggedWarnings() { return TheLog().warnings; }
+
+std::string lumarest::testing::LoggedText() {
+  const std::lock_guard<std::mutex> hold(TheLog().lock);
+  return TheLog().text;
+}
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
