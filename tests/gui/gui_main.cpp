@@ -119,17 +119,19 @@ int main(int argc, char** argv) {
   g_set_application_name("Lumarest");
   g_log_set_writer_func(CountingWriter, nullptr, nullptr);
   g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR));
-  if (!gtk_init_check()) {
-    fprintf(stderr, "No display: run the GUI tests under Xvfb (xvfb-run -a).\n");
-    return 1;
-  }
-  Gtk::init_gtkmm_internals();
   // Criticals of this process are fatal (above), as G_DEBUG=fatal-criticals
   // makes them. The engine's web and network processes must not inherit
   // that variable from a runner that sets it: a critical inside the engine
   // (libsoup logs one for a connection a server closed at once) would abort
   // the engine's process and turn a recoverable page into an internal error.
+  // GLib read it as it loaded. It goes before GTK starts its first threads,
+  // which may read the environment while it changes.
   g_unsetenv("G_DEBUG");
+  if (!gtk_init_check()) {
+    fprintf(stderr, "No display: run the GUI tests under Xvfb (xvfb-run -a).\n");
+    return 1;
+  }
+  Gtk::init_gtkmm_internals();
   const int result = RUN_ALL_TESTS();
   std::error_code error;
   if (!own.empty()) std::filesystem::remove_all(own, error);
