@@ -15,6 +15,7 @@
 // load in time). Every wait is bounded and runs the GLib main loop; nothing
 // sleeps a fixed time. bench/soak.sh builds it and runs it on an X server
 // of its own.
+#include <atomic>
 #include <malloc.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -104,8 +105,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 // ---------------------------------------------------------------------------
 // Warnings: counted and reported, never fatal, since the soak measures and
 // a warning in the middle of a long run is worth knowing about, not ending it.
+// GLib calls the writer on whichever thread logs: the count is atomic.
 
-int loggedWarnings = 0;
+std::atomic<int> loggedWarnings{0};
 
 GLogWriterOutput CountingWriter(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
   if ((level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)) != 0) ++loggedWarnings;
@@ -463,7 +465,7 @@ int Run(const Options& options, const std::string& profileDir) {
     if (timeLimitReached) std::printf("Stopped at the time limit of %d s.\n", options.timeLimitSeconds);
     std::printf("History entries in views 0, 1, 2 at the end: %s\n", history.c_str());
     std::printf("Loads reported failed: %d; GLib warnings and criticals: %d; error shown to the user: %s\n",
-                failedLoads, loggedWarnings, lastError.empty() ? "none" : lastError.c_str());
+                failedLoads, loggedWarnings.load(), lastError.empty() ? "none" : lastError.c_str());
   }
   std::fflush(stdout);
   return status;

@@ -4,9 +4,11 @@
 // Any GTK or GLib critical fails the test run, as G_DEBUG=fatal-criticals
 // would. The tests paint through the non-GL paths, whatever GPU the
 // machine has, and keep the engine's cookies and cache inside the build tree.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -25,15 +27,30 @@
 
 namespace {
 
-int warnings = 0;
-std::string logged;
+// GLib calls the writer on the thread that logs, and GIO's and dconf's
+// worker threads log while the main thread does: what the writer keeps is
+// shared, under a lock. Two threads appending to the text at once once
+// freed its buffer twice and ended a test run. The log is never destroyed:
+// a worker thread may still log while the process exits.
+struct Log {
+  std::atomic<int> warnings{0};
+  std::mutex lock;
+  std::string text;
+};
+
+Log& TheLog() {
+  static Log* const log = new Log;
+  return *log;
+}
 
 GLogWriterOutput CountingWriter(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
-  if ((level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)) != 0) ++warnings;
+  Log& log = TheLog();
+  if ((level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)) != 0) ++log.warnings;
   for (gsize i = 0; i < count; ++i) {
     if (g_strcmp0(fields[i].key, "MESSAGE") == 0 && fields[i].length < 0) {
-      logged += static_cast<const char*>(fields[i].value);
-      logged += '\n';
+      const std::lock_guard<std::mutex> hold(log.lock);
+      log.text += static_cast<const char*>(fields[i].value);
+      log.text += '\n';
     }
   }
   return g_log_writer_default(level, fields, count, nullptr);
@@ -67,8 +84,12 @@ std::string OwnFolder() {
 
 }  // namespace
 
-int lumarest::testing::LoggedWarnings() { return warnings; }
-const std::string& lumarest::testing::LoggedText() { return logged; }
+int lumarest::testing::LoggedWarnings() { return TheLog().warnings; }
+
+std::string lumarest::testing::LoggedText() {
+  const std::lock_guard<std::mutex> hold(TheLog().lock);
+  return TheLog().text;
+}
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -111,17 +132,19 @@ int main(int argc, char** argv) {
   g_set_application_name("Lumarest");
   g_log_set_writer_func(CountingWriter, nullptr, nullptr);
   g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR));
-  if (!gtk_init_check()) {
-    fprintf(stderr, "No display: run the GUI tests under Xvfb (xvfb-run -a).\n");
-    return 1;
-  }
-  Gtk::init_gtkmm_internals();
   // Criticals of this process are fatal (above), as G_DEBUG=fatal-criticals
   // makes them. The engine's web and network processes must not inherit
   // that variable from a runner that sets it: a critical inside the engine
   // (libsoup logs one for a connection a server closed at once) would abort
   // the engine's process and turn a recoverable page into an internal error.
+  // GLib read it as it loaded. It goes before GTK starts its first threads,
+  // which may read the environment while it changes.
   g_unsetenv("G_DEBUG");
+  if (!gtk_init_check()) {
+    fprintf(stderr, "No display: run the GUI tests under Xvfb (xvfb-run -a).\n");
+    return 1;
+  }
+  Gtk::init_gtkmm_internals();
   const int result = RUN_ALL_TESTS();
   std::error_code error;
   if (!own.empty()) std::filesystem::remove_all(own, error);
