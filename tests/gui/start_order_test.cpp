@@ -110,7 +110,10 @@ TEST(StartUp, AWindowThatCannotBeMadeEndsTheProgramWithItsReason) {
        "(the disk is full)"},
       {"is made",
        [] {
+         // Closed, it hides, as the program's window does: the start
+         // deletes a window once it is hidden.
          auto* window = new Gtk::Window();
+         window->set_hide_on_close(true);
          Glib::signal_idle().connect_once([window] { window->close(); });
          return window;
        },
