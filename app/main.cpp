@@ -2,8 +2,8 @@
 // The program reads no command line or configuration file; the site's
 // address is compiled in. Of the environment it looks only at what GTK and
 // the engine would read anyway: the runtime folder for the engine's sockets
-// (runtime_folder.h), the base folders of its stores (see web_session.h)
-// and the drawing paths (render_paths.h).
+// (runtime_folder.h), the base folders of its stores (see web_session.h),
+// the drawing paths (render_paths.h) and the language (translations.h).
 #include <gtkmm.h>
 
 #include "lumarest/app/site_base_address.h"
@@ -11,6 +11,7 @@
 #include "lumarest/gtk/form1_window.h"
 #include "lumarest/gtk/render_paths.h"
 #include "lumarest/gtk/startup_marks.h"
+#include "lumarest/gtk/translations.h"
 #include "lumarest/gtk/web_browser.h"
 #include "lumarest/gtk/web_session.h"
 #include "lumarest/stores/runtime_folder.h"
@@ -22,6 +23,7 @@ int main(int, char**) {
   const lumarest::stores::RuntimeFolder runtimeFolder;
   lumarest::gtk::SetAsideUnusableBaseFolders();
   lumarest::gtk::ChooseRenderPaths();
+  lumarest::gtk::UseTranslations(lumarest::gtk::LocaleFolder());
   // Making the views' network session starts the engine's network process,
   // which then loads and starts while GTK starts here, instead of while the
   // window is built. It needs no display.

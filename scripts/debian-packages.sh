@@ -11,6 +11,9 @@ packages=(
   libgtest-dev libgmock-dev
   # the resource bundle's SVG files are stripped of blanks with xmllint
   libxml2-utils
+  # the translations: xgettext makes the template, msgfmt the catalogues
+  # and the translated desktop entry and metainfo
+  gettext
   # the check of the engine's cookie file before the engine opens it (SQLite
   # is the engine's own dependency; the headers are for the program)
   libsqlite3-dev

@@ -18,13 +18,14 @@
 
 #include "lumarest/gtk/save_dialog.h"
 #include "lumarest/gtk/web_session.h"
+#include <glib/gi18n.h>
 
 namespace lumarest::gtk {
 namespace {
 
 std::string DisplayName(WebKitDownload* download) {
   const char* destination = webkit_download_get_destination(download);
-  if (destination == nullptr) return "the download";
+  if (destination == nullptr) return _("the download");
   gchar* path = g_filename_from_uri(destination, nullptr, nullptr);
   std::string name = path != nullptr ? path : destination;
   g_free(path);
@@ -64,20 +65,20 @@ void OnEnded(WebKitDownload* download, gpointer) {
 
 void OnFinished(WebKitDownload* download, gpointer) {
   if (g_object_get_data(G_OBJECT(download), "lumarest-failed") != nullptr) return;
-  Report(download, "Download complete: " + DisplayName(download));
+  Report(download, Glib::ustring::sprintf(_("Download complete: %s"), DisplayName(download)));
 }
 
 void OnFailed(WebKitDownload* download, GError* error, gpointer) {
   g_object_set_data(G_OBJECT(download), "lumarest-failed", GINT_TO_POINTER(1));
   if (const char* refused = static_cast<const char*>(g_object_get_data(G_OBJECT(download), "lumarest-refused"))) {
-    Report(download, std::string("Download refused: ") + refused);
+    Report(download, Glib::ustring::sprintf(_("Download refused: %s"), _(refused)));
     return;
   }
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
-    Report(download, "Download cancelled");
+    Report(download, _("Download cancelled"));
     return;
   }
-  Report(download, std::string("Download failed: ") + error->message);
+  Report(download, Glib::ustring::sprintf(_("Download failed: %s"), error->message));
 }
 
 // A save dialog is open now.
@@ -99,11 +100,11 @@ void Refuse(WebKitDownload* download, const char* reason) {
 
 // Why a download may not ask where to save it now, or nothing.
 const char* RefusalOf(WebKitDownload* download) {
-  if (asking) return "another download is waiting for an answer";
+  if (asking) return N_("another download is waiting for an answer");
   WebKitWebView* view = webkit_download_get_web_view(download);
   WebBrowserControl* control = view != nullptr ? WebBrowserControl::from_view(view) : nullptr;
   if (control != nullptr && !control->tab_shown() && !control->recent_gesture()) {
-    return "a tab in the background asked for it";
+    return N_("a tab in the background asked for it");
   }
   return nullptr;
 }

@@ -63,6 +63,8 @@ class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
   void show_message(const std::string& headline, const std::string& detail, Gtk::MessageType type);
   void connect_handlers();
   void install_window_keys();
+  // Opens the shortcuts window, or brings it up again where it is open.
+  void show_shortcuts();
 
   // Made first: it starts connecting to the session bus before the rest of
   // the window is built, and asks the desktop as soon as the main loop runs.
@@ -72,6 +74,8 @@ class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
   std::unique_ptr<ControlSet> controls_;
   std::unique_ptr<main_window::Form1> form1_;
   std::string lastError_;
+  // Made when the user first asks for it; it goes with the window.
+  std::unique_ptr<Gtk::Window> shortcutsWindow_;
 };
 
 // Registers the window's style sheets with the display, and from then on
