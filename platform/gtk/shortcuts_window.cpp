@@ -10,16 +10,15 @@
 namespace lumarest::gtk {
 namespace {
 
-constexpr const KeyBinding* kWindowKeys[] = {&keys::kFocusAddress, &keys::kCloseWindow, &keys::kShowShortcuts};
+constexpr const KeyBinding* kWindowKeys[] = {&keys::kFocusAddress, &keys::kLoadAddress, &keys::kCloseWindow,
+                                             &keys::kShowShortcuts};
 constexpr const KeyBinding* kPageKeys[] = {&keys::kReload,  &keys::kBack,    &keys::kForward,    &keys::kStop,
                                            &keys::kPrint,   &keys::kZoomIn,  &keys::kZoomOut,    &keys::kZoomReset,
                                            &keys::kFind,    &keys::kFindNext};
-constexpr const KeyBinding* kAddressKeys[] = {&keys::kLoadAddress};
 
 constexpr KeyGroup kGroups[] = {
     {N_("Window"), kWindowKeys},
     {N_("Page"), kPageKeys},
-    {N_("Address box"), kAddressKeys},
 };
 
 std::string Escaped(const std::string& text) {
@@ -61,7 +60,7 @@ Gtk::Window* MakeShortcutsWindow(Gtk::Window& parent) {
       "<interface><object class=\"GtkShortcutsWindow\" id=\"shortcuts\">"
       "<property name=\"modal\">1</property><property name=\"hide-on-close\">1</property>"
       "<child><object class=\"GtkShortcutsSection\"><property name=\"section-name\">keys</property>"
-      "<property name=\"max-height\">12</property>";
+      "<property name=\"max-height\">16</property>";
   for (const KeyGroup& group : kGroups) xml += GroupDescription(group);
   xml += "</object></child></object></interface>";
   auto builder = Gtk::Builder::create_from_string(xml);

@@ -1,0 +1,48 @@
+// The window in German: the program's own texts come from the build tree's
+// German catalogue, while the texts the window's design gives (tab
+// captions, tool tips) stay as they are.
+//
+// The test runs with LANGUAGE=de and LC_ALL=C.UTF-8 (CMakeLists.txt).
+// glibc ignores LANGUAGE only where the messages' locale is "C" or
+// "POSIX"; C.UTF-8, built into glibc from 2.35 on (Debian 12 and 13), is
+// neither, so no German locale needs to be generated on the machine.
+#include <gtest/gtest.h>
+
+#include "gui_support.h"
+#include "shortcut_list.h"
+
+namespace lumarest::testing {
+namespace {
+
+TEST(Translation, NoticesAndStatusTextsAreGermanAndTheDesignsTextsStayAsTheyAre) {
+  WindowFixture fixture;
+  ASSERT_TRUE(fixture.WaitForStartPages());
+  gtk::ControlSet& controls = fixture.controls();
+  // A page that asks to print without the user's click: the notice over it.
+  AddPage(fixture.site(), "/print.htm", "<script>print();</script>");
+  webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/print.htm").c_str());
+  gtk::PagePanel& panel = controls.browser(0).page_requests().panel();
+  ASSERT_TRUE(WaitFor([&] { return panel.shown(); }, 20s));
+  EXPECT_EQ(panel.message(), "Diese Seite möchte drucken.");
+  EXPECT_EQ(panel.accept_button().get_label(), "Drucken …");
+  EXPECT_EQ(panel.refuse_button().get_label(), "Nicht drucken");
+  EXPECT_TRUE(WaitFor([&] { return controls.StatusBar1().panel_text() == "Fertig"; }, 20s))
+      << controls.StatusBar1().panel_text();
+
+  // The shortcuts window's texts are translated too.
+  ASSERT_TRUE(fixture.window().activate_action("win.show-help-overlay"));
+  ASSERT_TRUE(WaitFor([] { return ShownShortcutsWindow() != nullptr; }, 10s));
+  EXPECT_EQ(ListedTitles(*ShownShortcutsWindow()).count("Die Seite neu laden"), 1u);
+  ShownShortcutsWindow()->close();
+
+  // The design's texts are the same in every language.
+  Gtk::Notebook& notebook = controls.SSTab1().notebook();
+  EXPECT_EQ(notebook.get_tab_label_text(*notebook.get_nth_page(0)), "Home");
+  EXPECT_EQ(notebook.get_tab_label_text(*notebook.get_nth_page(2)), "TV SHOWS");
+  EXPECT_EQ(controls.button("Command22").get_tooltip_text(), "Go to Web Address");
+  EXPECT_EQ(fixture.window().get_title(), "Lumarest");
+  EXPECT_EQ(fixture.window().last_error(), "");
+}
+
+}  // namespace
+}  // namespace lumarest::testing
