@@ -224,8 +224,9 @@ void Form1Window::connect_handlers() {
 // The keys every browser window has, whatever has the focus, a page's own
 // text field included (browsers keep these keys from pages too): Ctrl+L,
 // F6 and Alt+D put the focus in the address box with its text selected;
-// Ctrl+W and Ctrl+Q close the window, and so end the program. Taken in the
-// capture phase, before the focused widget or the page sees them.
+// Ctrl+W and Ctrl+Q close the window, and so end the program; Ctrl+? and
+// Ctrl+F1 open the shortcuts window. Taken in the capture phase, before the
+// focused widget or the page sees them.
 void Form1Window::install_window_keys() {
   auto controller = MakeKeyController();
   const auto add = [&](const KeyBinding& key, std::function<void()> action) {
