@@ -26,6 +26,9 @@ packages=(
   # openssl command for a throwaway self-signed certificate, and mount for
   # the read-only disk of a store test (a minimal root has no mount)
   xvfb xauth dbus-daemon dbus-bin xdotool openssl mount
+  # tests: the C library's locale sources, from which the build makes the
+  # German locale of the translation test
+  locales
   # tests: a headless Wayland compositor (weston's headless backend) for the
   # tests on Wayland, and a compositing window manager under Xvfb (xfwm4,
   # its compositor on) for the window's size on a composited X desktop

@@ -2,11 +2,14 @@
 // German catalogue, while the texts the window's design gives (tab
 // captions, tool tips) stay as they are.
 //
-// The test runs with LANGUAGE=de and LC_ALL=C.UTF-8 (CMakeLists.txt).
-// glibc ignores LANGUAGE only where the messages' locale is "C" or
-// "POSIX"; C.UTF-8, built into glibc from 2.35 on (Debian 12 and 13), is
-// neither, so no German locale needs to be generated on the machine.
+// The test runs in a German locale the build made (LOCPATH, LC_ALL) with
+// LANGUAGE=de (CMakeLists.txt). gettext ignores LANGUAGE where the
+// messages' locale is C or POSIX, and Debian 13's C library takes C.UTF-8
+// for C there too (Debian 12's does not), so C.UTF-8 would not do.
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
 
 #include "gui_support.h"
 #include "shortcut_list.h"
@@ -15,6 +18,8 @@ namespace lumarest::testing {
 namespace {
 
 TEST(Translation, NoticesAndStatusTextsAreGermanAndTheDesignsTextsStayAsTheyAre) {
+  const std::string messages = std::setlocale(LC_MESSAGES, nullptr);
+  ASSERT_EQ(messages.rfind("de_DE", 0), 0u) << "the German locale is missing: " << messages;
   WindowFixture fixture;
   ASSERT_TRUE(fixture.WaitForStartPages());
   gtk::ControlSet& controls = fixture.controls();
