@@ -549,7 +549,7 @@ def target_reference(results):
     return None
 
 
-def print_targets(results, out):
+def print_targets(results, out, idle_s):
     """Lumarest's medians against its targets; information, never a failure."""
     ref_label = target_reference(results)
     if not results.get("lumarest") or ref_label is None:
@@ -560,15 +560,15 @@ def print_targets(results, out):
         return s[1] if s else None
 
     # With the start views in one shared web process PSS must stay at 0.80x;
-    # with one web process per tab it may rise to the reference's.
+    # with one web process per tab, at 0.95x.
     web_processes = statistics.median(
         sum(1 for p in r["procs"] if p["comm"].startswith("WebKitWebProces")) for r in results["lumarest"])
-    pss_limit = 0.80 if web_processes <= 1 else 1.00
+    pss_limit = 0.80 if web_processes <= 1 else 0.95
     print(f"\nTargets (lumarest against {ref_label}, medians of the same run):", file=out)
     for key, name, limit in (
-        ("mapped_ms", "window mapped", 1.00),
+        ("mapped_ms", "window mapped", 0.90),
         ("home_loaded_ms", "Home page loaded", 0.85),
-        ("all_loaded_ms", "all three loaded", 1.00),
+        ("all_loaded_ms", "all three loaded", 0.95),
         ("pss_mib", f"PSS ({web_processes:g} web process(es))", pss_limit),
     ):
         ours, ref = median("lumarest", key), median(ref_label, key)
@@ -587,8 +587,15 @@ def print_targets(results, out):
               file=out)
     idle = median("lumarest", "idle_cpu_ms")
     if idle is not None:
-        verdict = "met" if idle <= 20.0 else "not met"
-        print(f"  idle CPU: {idle:.1f} ms over the idle period (target <= 20 ms over 5 s): {verdict}", file=out)
+        # At most 20 ms per 5 s right after the pages settle, and 30 ms per
+        # 5 s averaged over a long idle (60 s and more), where the engine's
+        # own timers of longer periods come in.
+        per_5s = idle * 5.0 / idle_s
+        limit = 30.0 if idle_s >= 60 else 20.0
+        verdict = "met" if per_5s <= limit else "not met"
+        print(f"  idle CPU: {idle:.1f} ms over {idle_s:g} s, {per_5s:.1f} ms per 5 s "
+              f"(target <= {limit:.0f} ms per 5 s{' averaged over 60-300 s' if idle_s >= 60 else ''}): {verdict}",
+              file=out)
 
 
 def print_breakdown(programs, results, out):
@@ -659,8 +666,8 @@ def main():
         args.warmup = 1
     if not 1 <= args.runs <= MAX_RUNS or not 0 <= args.warmup <= 5:
         raise BenchError(f"--runs must be 1..{MAX_RUNS} and --warmup 0..5")
-    if not 0 < args.settle <= 60 or not 0 < args.idle <= 60 or not 1 <= args.load_timeout <= 300:
-        raise BenchError("--settle and --idle must be in (0, 60] s, --load-timeout in [1, 300] s")
+    if not 0 < args.settle <= 60 or not 0 < args.idle <= 300 or not 1 <= args.load_timeout <= 300:
+        raise BenchError("--settle must be in (0, 60] s, --idle in (0, 300] s, --load-timeout in [1, 300] s")
 
     busy_jobs = max(0, (os.cpu_count() or 1) - 2) if args.busy == "auto" else int(args.busy) if args.busy.isdigit() else -1
     if not 0 <= busy_jobs <= 256:
@@ -797,7 +804,7 @@ def main():
                   f"  [{program.note}]", file=out)
         print(file=out)
         print_table(programs, results, out)
-        print_targets(results, out)
+        print_targets(results, out, args.idle)
         print_breakdown(programs, results, out)
         if args.timeline:
             print(f"\nTimeline{' (under strace)' if args.strace else ''}:", file=out)

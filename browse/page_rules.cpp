@@ -21,4 +21,16 @@ NewWindowDecision DecideNewWindow(const NewWindowFacts& facts) {
   return facts.pressOpenedBrowserAlready ? NewWindowDecision::Ignore : NewWindowDecision::OpenInDefaultBrowser;
 }
 
+DownloadDecision DecideDownload(const DownloadFacts& facts) {
+  if (facts.saveDialogOpen) return DownloadDecision::RefuseWhileSaveDialogOpen;
+  if (facts.recentPress && !facts.pressDownloadedAlready) return DownloadDecision::SaveDialog;
+  if (!facts.tabShown) return DownloadDecision::RefuseFromHiddenTab;
+  if (facts.askedThisDocument || facts.questionOpen) return DownloadDecision::RefuseUnasked;
+  return DownloadDecision::AskInPanel;
+}
+
+std::int64_t DismissalDelayMs(int dismissedThisDocument) {
+  return dismissedThisDocument > kDialogsDismissedAtOnce ? kDismissalPauseMs : 0;
+}
+
 }  // namespace lumarest::browse

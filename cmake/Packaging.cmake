@@ -21,13 +21,13 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libwebkitgtk-6.0-4 already depends on bubblewrap and xdg-dbus-proxy (its
-# sandbox). It does not depend on glib-networking, which gives the network
-# stack its TLS, and GTK only recommends librsvg2-common, without which the
-# toolbar's SVG pictures and the icon do not load.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "glib-networking, librsvg2-common")
-# Sound and video in pages; the engine plays nothing without a decoder.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-libav")
+# What the libraries bring is left to them: libwebkitgtk-6.0-4 depends on
+# bubblewrap and xdg-dbus-proxy (its sandbox), on libsoup, which depends on
+# glib-networking (TLS), and on the GStreamer plugins for sound and video,
+# recommending the rest of them. GTK only recommends librsvg2-common, without
+# which the toolbar's SVG pictures and the icon do not load, so the program
+# depends on it itself.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "librsvg2-common")
 # Debian ships programs stripped; a build with debug information would
 # otherwise put it all in the package.
 set(CPACK_STRIP_FILES ON)

@@ -36,14 +36,16 @@ packages=(
   # tests: the accessibility bus, and the library its reader is built on
   at-spi2-core libatspi2.0-dev
   # the start-up benchmark (bench/run.sh): its driver is a Python script;
-  # strace for its timeline (--timeline --strace)
-  python3 strace
+  # strace for its timeline (--timeline --strace); the typing benchmark
+  # (bench/typing.sh) sends its keys through XTest
+  python3 strace libxtst-dev
   # installing and packaging, and their tests: the validators of the desktop
   # file, the metainfo and the manual page, the Debian package tools
   # (dpkg-shlibdeps for the dependencies, readelf to see the program is
   # stripped, and the file program, which CPack's Debian generator runs),
-  # and xprop to read the running window's class
-  desktop-file-utils appstream groff-base man-db dpkg-dev binutils file x11-utils
+  # xprop to read the running window's class, and lintian, the check a
+  # Debian package must pass
+  desktop-file-utils appstream groff-base man-db dpkg-dev binutils file x11-utils lintian
   # the screenshots (scripts/screenshot.sh): ImageMagick's import
   imagemagick
 )

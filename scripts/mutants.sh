@@ -125,7 +125,7 @@ mutant sorted-equal-entries platform/gtk/collection_widgets.cpp \
   'std::upper_bound(keys_.begin(), keys_.end(), key)' 'std::lower_bound(keys_.begin(), keys_.end(), key)' \
   '^CollectionPage\.'
 mutant sorted-case-sensitive platform/gtk/collection_widgets.cpp \
-  'g_utf8_collate_key(folded, -1)' 'g_utf8_collate_key(item.c_str(), -1)' '^CollectionPage\.'
+  'g_utf8_collate_key(folded.get(), -1)' 'g_utf8_collate_key(item.c_str(), -1)' '^CollectionPage\.'
 mutant remove-past-the-end platform/gtk/collection_widgets.cpp \
   'static_cast<std::size_t>(index) >= items_.size()' 'static_cast<std::size_t>(index) > items_.size()' \
   '^CollectionPage\.'
@@ -138,7 +138,7 @@ mutant address-box-bubble platform/gtk/form1_window.cpp \
   'keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);' \
   'keys->set_propagation_phase(Gtk::PropagationPhase::BUBBLE);' '^Browsing\.EnterAndGo'
 mutant refresh-keeps-stop-check platform/gtk/web_browser.cpp \
-  $'void WebBrowserControl::Refresh() {\n  forget_stop();' 'void WebBrowserControl::Refresh() {' \
+  $'void WebBrowserControl::Refresh() {\n  guard_.forget_stop();' 'void WebBrowserControl::Refresh() {' \
   "^Limits\.RefreshRightAfterStop"
 mutant navigate-unchecked platform/gtk/web_browser.cpp \
   'if (!address) return;' '' '^Robustness\.CarelessAddressBoxText'
@@ -158,7 +158,7 @@ mutant press-release-ignored browse/user_presses.cpp \
 mutant press-held-forever browse/user_presses.cpp \
   'atMs - down->second <= kLongestRepeatPauseMs' 'atMs - down->second >= 0' ""
 
-# The page rules: script dialogs, print and new windows.
+# The page rules: script dialogs, print, new windows and downloads.
 mutant dialog-hidden-tab-asked browse/page_rules.cpp \
   'facts.questionOpen || !facts.tabShown' 'facts.questionOpen' ""
 mutant dialog-offer-from-first browse/page_rules.cpp \
@@ -172,6 +172,58 @@ mutant window-without-press browse/page_rules.cpp \
 mutant window-browser-every-request browse/page_rules.cpp \
   'return facts.pressOpenedBrowserAlready ? NewWindowDecision::Ignore : NewWindowDecision::OpenInDefaultBrowser;' \
   'return NewWindowDecision::OpenInDefaultBrowser;' ""
+mutant download-while-dialog-open browse/page_rules.cpp \
+  'if (facts.saveDialogOpen) return DownloadDecision::RefuseWhileSaveDialogOpen;' '' ""
+mutant download-press-saves-again browse/page_rules.cpp \
+  'facts.recentPress && !facts.pressDownloadedAlready' 'facts.recentPress' ""
+mutant download-hidden-tab-asked browse/page_rules.cpp \
+  'if (!facts.tabShown) return DownloadDecision::RefuseFromHiddenTab;' '' ""
+mutant download-asked-again browse/page_rules.cpp \
+  'facts.askedThisDocument || facts.questionOpen' 'facts.questionOpen' ""
+mutant download-over-a-question browse/page_rules.cpp \
+  'facts.askedThisDocument || facts.questionOpen' 'facts.askedThisDocument' ""
+mutant download-unasked-dialog browse/page_rules.cpp \
+  'return DownloadDecision::AskInPanel;' 'return DownloadDecision::SaveDialog;' ""
+
+# When a tab's web process is ended: the watch's judgement over a window,
+# the pace of its questions, Stop's escalation, a dialog flood, a tab that
+# takes in without end.
+mutant watch-late-boundary browse/process_rules.cpp \
+  'atMs - askedAt_ >= limits_.lateAfterMs' 'atMs - askedAt_ > limits_.lateAfterMs' ""
+mutant watch-window-not-full browse/process_rules.cpp \
+  'if (atMs - since_ < limits_.windowMs) return false;' '' ""
+mutant watch-busy-share browse/process_rules.cpp \
+  'limits_.windowMs * limits_.busyPercent' 'limits_.windowMs * 100' ""
+mutant watch-spans-out-of-window browse/process_rules.cpp \
+  'span.to - std::max(span.from, start)' 'span.to - span.from' ""
+mutant watch-pace-after-slow browse/process_rules.cpp \
+  'atMs - lastSlowAnswerAt_ < limits_.windowMs' 'atMs == lastSlowAnswerAt_' ""
+mutant stop-taken-while-loading browse/process_rules.cpp \
+  'if (facts.processTookStop && !facts.stoppedLoadStillUnderWay)' 'if (facts.processTookStop)' ""
+mutant stop-load-not-again browse/process_rules.cpp \
+  'facts.loadWaiting ? StopDecision::EndProcessAndLoadAgain : StopDecision::EndProcess' 'StopDecision::EndProcess' ""
+mutant dialog-flood-held-sooner browse/page_rules.cpp \
+  'dismissedThisDocument > kDialogsDismissedAtOnce' 'dismissedThisDocument >= kDialogsDismissedAtOnce' ""
+mutant intake-half-limit platform/stores/engine_memory.cpp \
+  'network.networkBytes < half' 'network.networkBytes <= half' ""
+mutant intake-growth-ignored platform/stores/engine_memory.cpp \
+  ' || network.networkGrowthBytes < kIntakeGrowthBytes' '' ""
+mutant intake-fewest-reads platform/stores/engine_memory.cpp \
+  'process.readsSinceLastLook > most->readsSinceLastLook' 'process.readsSinceLastLook < most->readsSinceLastLook' ""
+mutant intake-any-reads platform/stores/engine_memory.cpp \
+  'most->readsSinceLastLook >= kIntakeReads' 'most->readsSinceLastLook > 0' ""
+mutant guard-stop-never-taken platform/gtk/process_guard.cpp \
+  'static_cast<ProcessGuard*>(data)->stopTaken_ = true;' '' '^Limits/EndlessFetch\.'
+mutant guard-busy-page-kept platform/gtk/process_guard.cpp \
+  '.processTookStop = self->stopTaken_,' '.processTookStop = true,' '^Limits/EndlessFetch\..*/StreamOfABusyPage'
+mutant stop-leaves-dialog platform/gtk/web_browser.cpp \
+  $'  requests_->end_dialogs();\n  guard_.stop();' '  guard_.stop();' \
+  '^HostilePage/UserCommandsInEveryState\..*/ItsOwnDialogOpen'
+mutant dialog-flood-not-held platform/gtk/page_requests.cpp \
+  'if (delayMs > 0 && self->heldBack_ == nullptr) self->hold_back(dialog, delayMs);' '' \
+  '^HostilePage\.AHiddenTabsEndlessDialogLoop'
+mutant intake-not-watched platform/gtk/engine_memory_watch.cpp \
+  $'    end_tab_taking_in();\n' '' '^Limits\.ATabTakingIn'
 
 # What of a page's text reaches the window.
 mutant shown-text-whole-head browse/shown_text.cpp \

@@ -21,6 +21,65 @@ Gtk::Widget* DropDownButton(Gtk::Widget& box) {
   return nullptr;
 }
 
+namespace {
+
+bool OfType(const Gtk::Widget& widget, const char* typeName) {
+  return g_strcmp0(G_OBJECT_TYPE_NAME(widget.gobj()), typeName) == 0;
+}
+
+// The text of the first label inside widget, or "".
+std::string LabelText(Gtk::Widget& widget) {
+  if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) return label->get_text();
+  for (Gtk::Widget* part = widget.get_first_child(); part != nullptr; part = part->get_next_sibling()) {
+    if (std::string text = LabelText(*part); !text.empty()) return text;
+  }
+  return {};
+}
+
+// The labels inside widget, which is not shown yet, are not presented.
+void PresentNoLabelsIn(Gtk::Widget& widget) {
+  if (dynamic_cast<Gtk::Label*>(&widget) != nullptr) SetPresentational(widget);
+  for (Gtk::Widget* part = widget.get_first_child(); part != nullptr; part = part->get_next_sibling()) {
+    PresentNoLabelsIn(*part);
+  }
+}
+
+void HideFromScreenReaders(Gtk::Widget& widget) {
+  gtk_accessible_update_state(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+}
+
+}  // namespace
+
+void NameToolkitParts(Gtk::Widget& widget) {
+  if (auto* bar = dynamic_cast<Gtk::Scrollbar*>(&widget)) {
+    const bool vertical = bar->get_orientation() == Gtk::Orientation::VERTICAL;
+    SetAccessibleName(*bar, vertical ? "Vertical scroll bar" : "Horizontal scroll bar");
+    // The bar is the control; its trough and slider are drawing only.
+    for (Gtk::Widget* part = bar->get_first_child(); part != nullptr; part = part->get_next_sibling()) {
+      HideFromScreenReaders(*part);
+    }
+    return;
+  }
+  int column = 0;
+  for (Gtk::Widget* part = widget.get_first_child(); part != nullptr; part = part->get_next_sibling()) {
+    if (OfType(*part, "GtkColumnViewTitle")) {
+      // A column without a header is read by its place.
+      const std::string title = LabelText(*part);
+      SetAccessibleName(*part, title.empty() ? "Column " + std::to_string(column + 1) : title);
+      // Its empty label would be read out by its class name.
+      if (title.empty()) PresentNoLabelsIn(*part);
+      ++column;
+      continue;
+    }
+    // A column view's first part is the row of its column headers, whatever
+    // the release calls its class.
+    if (dynamic_cast<Gtk::ColumnView*>(&widget) != nullptr && part == widget.get_first_child()) {
+      SetAccessibleName(*part, "Column headers");
+    }
+    NameToolkitParts(*part);
+  }
+}
+
 void SetAccessibleRole(Gtk::Widget& widget, GtkAccessibleRole role) {
   g_object_set(widget.gobj(), "accessible-role", role, nullptr);
 }

@@ -1,10 +1,10 @@
-// The browser control's own keys and its find bar.
+// The browser control's own keys.
 //
 // While a view has the focus: F5 or Ctrl+R reloads, Alt+Left and Alt+Right
 // go back and forward, Escape stops (or closes the find bar; while a page is
 // fullscreen, the view takes it and leaves fullscreen), Ctrl+P prints
 // with the print dialog, Ctrl+plus, Ctrl+minus and Ctrl+0 zoom, and Ctrl+F
-// opens a find bar at the view's top edge. The keys are taken in the capture
+// opens the find bar (find_bar.h). The keys are taken in the capture
 // phase, before the page sees them, as a browser does with its own keys.
 #include <algorithm>
 
@@ -54,15 +54,15 @@ void WebBrowserControl::install_keys() {
   add(keys::kZoomIn, [this] { zoom_by(kZoomStep); });
   add(keys::kZoomOut, [this] { zoom_by(1.0 / kZoomStep); });
   add(keys::kZoomReset, [this] { webkit_web_view_set_zoom_level(view_, 1.0); });
-  add(keys::kFind, [this] { show_find_bar(); });
+  add(keys::kFind, [this] { findBar_->show(); });
   // Escape is the user's way out of a page's fullscreen, which the view
   // itself offers: there the key is left to it.
   controller->add_shortcut(Gtk::Shortcut::create(
       Gtk::ShortcutTrigger::parse_string(keys::kStop.trigger),
       Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
         if (fullscreen_) return false;
-        if (findBar_.get_visible()) {
-          close_find_bar();
+        if (findBar_->open()) {
+          findBar_->close();
         } else {
           Stop();
         }
@@ -74,44 +74,6 @@ void WebBrowserControl::install_keys() {
 void WebBrowserControl::zoom_by(double factor) {
   const double level = webkit_web_view_get_zoom_level(view_) * factor;
   webkit_web_view_set_zoom_level(view_, std::clamp(level, kMinZoom, kMaxZoom));
-}
-
-void WebBrowserControl::build_find_bar() {
-  findBar_.add_css_class("lumarest-find-bar");
-  findBar_.set_valign(Gtk::Align::START);
-  findBar_.set_halign(Gtk::Align::END);
-  findBar_.set_visible(false);
-  // GtkSearchEntry is no GtkEntry in GTK 4: set its property directly.
-  g_object_set(findEntry_.gobj(), "placeholder-text", _("Find in page"), nullptr);
-  findEntry_.set_tooltip_text(_("Find in page"));
-  findBar_.append(findEntry_);
-  overlay_.add_overlay(findBar_);
-
-  WebKitFindController* finder = webkit_web_view_get_find_controller(view_);
-  findEntry_.signal_search_changed().connect([this, finder] {
-    const Glib::ustring text = findEntry_.get_text();
-    if (text.empty()) {
-      webkit_find_controller_search_finish(finder);
-      return;
-    }
-    webkit_find_controller_search(
-        finder, text.c_str(),
-        WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND, G_MAXUINT);
-  });
-  findEntry_.signal_activate().connect([finder] { webkit_find_controller_search_next(finder); });
-  findEntry_.signal_stop_search().connect([this] { close_find_bar(); });
-}
-
-void WebBrowserControl::show_find_bar() {
-  findBar_.set_visible(true);
-  findEntry_.grab_focus();
-  findEntry_.select_region(0, -1);
-}
-
-void WebBrowserControl::close_find_bar() {
-  webkit_find_controller_search_finish(webkit_web_view_get_find_controller(view_));
-  findBar_.set_visible(false);
-  gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
 
 }  // namespace lumarest::gtk

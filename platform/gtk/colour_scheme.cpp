@@ -4,6 +4,7 @@
 // signals to the main context the follower was made on, and GTK's settings
 // may only be touched there.
 #include "lumarest/gtk/colour_scheme.h"
+#include "lumarest/gtk/glib_handles.h"
 #include "lumarest/gtk/startup_marks.h"
 
 #include <cstring>
@@ -30,20 +31,16 @@ void Debug(const char* what, const char* detail) {
 
 }  // namespace
 
-std::optional<ColourScheme> ColourSchemeOf(GVariant* value) {
-  if (value == nullptr) return std::nullopt;
-  g_variant_ref(value);
+std::optional<ColourScheme> ColourSchemeOf(GVariant* given) {
+  if (given == nullptr) return std::nullopt;
+  GHandle<GVariant, g_variant_unref> value(g_variant_ref(given));
   // ReadOne and SettingChanged wrap the number in one variant, Read in two;
   // a deeper nesting is no answer of any portal.
-  for (int depth = 0; depth < 2 && g_variant_is_of_type(value, G_VARIANT_TYPE_VARIANT); ++depth) {
-    GVariant* inner = g_variant_get_variant(value);
-    g_variant_unref(value);
-    value = inner;
+  for (int depth = 0; depth < 2 && g_variant_is_of_type(value.get(), G_VARIANT_TYPE_VARIANT); ++depth) {
+    value.reset(g_variant_get_variant(value.get()));
   }
-  const bool isNumber = g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32);
-  const guint32 number = isNumber ? g_variant_get_uint32(value) : 0;
-  g_variant_unref(value);
-  if (!isNumber) return std::nullopt;
+  if (!g_variant_is_of_type(value.get(), G_VARIANT_TYPE_UINT32)) return std::nullopt;
+  const guint32 number = g_variant_get_uint32(value.get());
   switch (number) {
     case 1:
       return ColourScheme::PreferDark;
@@ -64,14 +61,12 @@ struct ColourSchemeFollower::State {
   // True while gtk-application-prefer-dark-theme holds a value set here
   // rather than GTK's own.
   bool overriding = false;
-  GCancellable* cancellable = g_cancellable_new();
-  GDBusConnection* bus = nullptr;
+  // Cancelled when the follower goes, so that the bus's answers still on
+  // their way come back cancelled.
+  OwnedCancellable cancellable;
+  GRef<GDBusConnection> bus;
   guint subscription = 0;
 
-  ~State() {
-    if (bus != nullptr) g_object_unref(bus);
-    g_object_unref(cancellable);
-  }
   void apply(ColourScheme scheme);
 };
 
@@ -104,9 +99,8 @@ void Answered(const StateRef& state, const char* method, GVariant* reply, GError
     Debug("no answer from the portal", error->message);
     return;
   }
-  GVariant* value = g_variant_get_child_value(reply, 0);
-  const std::optional<ColourScheme> scheme = ColourSchemeOf(value);
-  g_variant_unref(value);
+  const GHandle<GVariant, g_variant_unref> value(g_variant_get_child_value(reply, 0));
+  const std::optional<ColourScheme> scheme = ColourSchemeOf(value.get());
   if (!scheme) {
     Debug("ignored an answer of type", g_variant_get_type_string(reply));
     return;
@@ -120,15 +114,15 @@ void Ask(const StateRef& state, const char* method) {
     const char* method;
   };
   g_dbus_connection_call(
-      state->bus, kPortalName, kPortalPath, kSettingsInterface, method, g_variant_new("(ss)", kNamespace, kKey),
-      G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, state->cancellable,
+      state->bus.get(), kPortalName, kPortalPath, kSettingsInterface, method,
+      g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1,
+      state->cancellable.get(),
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Call> call(static_cast<Call*>(data));
-        GError* error = nullptr;
-        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-        Answered(call->state, call->method, reply, error);
-        if (reply != nullptr) g_variant_unref(reply);
-        if (error != nullptr) g_error_free(error);
+        GErrorHandle error;
+        const GHandle<GVariant, g_variant_unref> reply(
+            g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.out()));
+        Answered(call->state, call->method, reply.get(), error.get());
       },
       new Call{state, method});
 }
@@ -154,25 +148,21 @@ void SettingChanged(GDBusConnection*, const char*, const char*, const char*, con
 
 void Connected(GObject*, GAsyncResult* result, gpointer data) {
   const StateRef state = TakeBack(data);
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_finish(result, &error);
-  if (bus == nullptr) {
+  GErrorHandle error;
+  auto bus = GRef<GDBusConnection>::adopt(g_bus_get_finish(result, error.out()));
+  if (!bus) {
     if (state->alive) {
       state->answered = true;
-      Debug("no session bus", error->message);
+      Debug("no session bus", error.message().c_str());
     }
-    g_error_free(error);
     return;
   }
-  if (!state->alive) {
-    g_object_unref(bus);
-    return;
-  }
-  state->bus = bus;
+  if (!state->alive) return;
+  state->bus = std::move(bus);
   // The subscription comes first, so that no change made while the first
   // question is on its way is missed.
   state->subscription = g_dbus_connection_signal_subscribe(
-      bus, kPortalName, kSettingsInterface, "SettingChanged", kPortalPath, kNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
+      state->bus.get(), kPortalName, kSettingsInterface, "SettingChanged", kPortalPath, kNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
       SettingChanged, Hold(state), [](gpointer held) { delete static_cast<StateRef*>(held); });
   StartupMark("portal asked");
   Ask(state, "ReadOne");
@@ -211,13 +201,15 @@ ColourSchemeFollower::ColourSchemeFollower() : state_(std::make_shared<State>())
   // Gtk::Application has usually connected to the session bus already, so
   // this returns its connection at once; a program without one connects in
   // GIO's worker thread and start-up does not wait for it either way.
-  g_bus_get(G_BUS_TYPE_SESSION, state_->cancellable, Connected, Hold(state_));
+  g_bus_get(G_BUS_TYPE_SESSION, state_->cancellable.get(), Connected, Hold(state_));
 }
 
 ColourSchemeFollower::~ColourSchemeFollower() {
   state_->alive = false;
-  g_cancellable_cancel(state_->cancellable);
-  if (state_->subscription != 0) g_dbus_connection_signal_unsubscribe(state_->bus, state_->subscription);
+  // The state itself may outlive the follower, held by a call on its way:
+  // the call is cancelled now, not when the state goes.
+  g_cancellable_cancel(state_->cancellable.get());
+  if (state_->subscription != 0) g_dbus_connection_signal_unsubscribe(state_->bus.get(), state_->subscription);
 }
 
 bool ColourSchemeFollower::answered() const { return state_->answered; }

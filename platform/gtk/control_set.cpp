@@ -6,6 +6,7 @@
 
 #include "lumarest/app_identity.h"
 #include "lumarest/gtk/accessible.h"
+#include "lumarest/gtk/caption_label.h"
 #include "lumarest/gtk/picture_face.h"
 #include "lumarest/gtk/web_session.h"
 #include "lumarest/gtk/startup_marks.h"
@@ -34,8 +35,10 @@ std::pair<int, int> PictureSize(std::string_view picture) {
 // The CSS name of a control: its name, and for an element of a control
 // array its index after an underscore ("Label7_0").
 std::string WidgetName(const ControlDescription& control) {
+  // Appended piece by piece: GCC 12 warns (-Wrestrict, wrongly) on a literal
+  // added in front of a temporary string.
   std::string name(control.name);
-  if (control.index != main_window::kNoIndex) name += "_" + std::to_string(control.index);
+  if (control.index != main_window::kNoIndex) name.append("_").append(std::to_string(control.index));
   return name;
 }
 
@@ -61,8 +64,19 @@ Gtk::Button* MakePictureButton(const ControlDescription& control) {
   return button;
 }
 
+// A command button shows its caption centred, cut at the button's sides
+// where it is longer than the button is wide.
+Gtk::Button* MakeCommandButton(const ControlDescription& control) {
+  auto* button = Gtk::make_managed<Gtk::Button>();
+  const std::string caption(control.text);
+  button->set_child(*Gtk::make_managed<CaptionLabel>(caption));
+  button->add_css_class("lumarest-command-button");
+  SetAccessibleName(*button, caption);
+  return button;
+}
+
 Gtk::Label* MakeLabel(const ControlDescription& control) {
-  auto* label = Gtk::make_managed<Gtk::Label>(std::string(control.text));
+  auto* label = Gtk::make_managed<CaptionLabel>(std::string(control.text));
   label->set_xalign(0.0f);
   label->set_yalign(0.0f);
   if (control.headingFont) label->add_css_class("lumarest-heading");
@@ -74,18 +88,16 @@ Gtk::Label* MakeLabel(const ControlDescription& control) {
 
 }  // namespace
 
-ControlSet::ControlSet(PlacedLayout& form, const std::string& siteBaseAddress, const BrowserEvents& events,
-                       const platform::Timings& timings)
-    : form_(form), siteBaseAddress_(siteBaseAddress), events_(events), timings_(timings) {
-  // The first view comes before every other control: its web process
-  // starts while the rest of the window is built, and the start page loads
-  // that much sooner.
-  firstView_ = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session",
-                                                               SharedNetworkSession(timings_.storeBusyWait),
-                                                               "web-context",
-                                                               SharedWebContext(), "accessible-role",
-                                                               kViewRole, nullptr)));
-  StartupMark("first view made");
+WebKitWebView* NewBrowserView(const platform::Timings& timings) {
+  return WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session",
+                                                        SharedNetworkSession(timings.storeBusyWait),
+                                                        "web-context", SharedWebContext(), "accessible-role",
+                                                        kViewRole, nullptr)));
+}
+
+ControlSet::ControlSet(PlacedLayout& form, WebKitWebView* homeView, const std::string& siteBaseAddress,
+                       const BrowserEvents& events, const platform::Timings& timings)
+    : form_(form), siteBaseAddress_(siteBaseAddress), events_(events), timings_(timings), firstView_(homeView) {
   for (const ControlDescription& control : main_window::Form1Controls()) build(control);
 }
 
@@ -115,6 +127,7 @@ void ControlSet::build(const ControlDescription& control) {
   widget.set_visible(control.visible);
   widgets_[{std::string(control.name), control.index}] = &widget;
   name_for_screen_readers(control, widget);
+  NameToolkitParts(widget);
   if (control.kind == ControlKind::StatusBar) {
     parent.dock_bottom(widget, static_cast<float>(control.rect->height));
     return;
@@ -169,7 +182,7 @@ Gtk::Widget& ControlSet::make(const ControlDescription& control) {
     case ControlKind::GraphicalButton:
       return *MakePictureButton(control);
     case ControlKind::CommandButton:
-      return *Gtk::make_managed<Gtk::Button>(std::string(control.text));
+      return *MakeCommandButton(control);
     case ControlKind::DropDownCombo:
       addressBox_ = std::make_unique<AddressBoxControl>();
       return addressBox_->widget();
@@ -225,16 +238,13 @@ void ControlSet::add_browser(const ControlDescription& control) {
   // that hangs its process (an endless script, a dialog it waits on) then
   // holds its own tab only. The engine starts a view's process at its first
   // load, so views 3 and 4, which never load, cost none.
-  WebKitWebView* view =
-      control.index == 0
-          ? firstView_
-          : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", SharedNetworkSession(),
-                                         "web-context", SharedWebContext(), "accessible-role", kViewRole,
-                                         nullptr));
+  // A reference of this function's own, let go once the control holds its.
+  WebKitWebView* view = control.index == 0 ? WEBKIT_WEB_VIEW(g_object_ref(firstView_)) : NewBrowserView(timings_);
   PlacedLayout& page = parent_layout(control);
   auto& browser = browsers_.at(static_cast<std::size_t>(control.index));
   browser = std::make_unique<WebBrowserControl>(page, view, static_cast<std::int16_t>(control.index),
                                                 siteBaseAddress_, events_, timings_);
+  g_object_unref(view);
   if (control.index != 0) browser->set_start_gate(&startGate_);
   Gtk::Widget& widget = browser->widget();
   widget.set_name(WidgetName(control));
@@ -291,7 +301,8 @@ std::string WindowStyleSheet() {
   css << "button.lumarest-picture-button { padding: 0; min-height: 0; min-width: 0; }\n"
          "button { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
          ".lumarest-addressbox entry, .lumarest-addressbox button, entry.lumarest-textbox, "
-         "menubutton.lumarest-drop-down-list > button { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
+         "button.lumarest-drop-down-list { min-height: 0; min-width: 0; padding: 0 2px 0 4px; }\n"
+         "button.lumarest-command-button { min-width: 0; padding-left: 4px; padding-right: 4px; }\n"
          ".lumarest-addressbox button { padding-left: 2px; padding-right: 2px; }\n"
          "notebook.lumarest-sstab > stack { background-color: @theme_bg_color; }\n"
          ".lumarest-statusbar { border-top: 1px solid alpha(currentColor, 0.2); padding: 0 6px; }\n"
@@ -321,7 +332,7 @@ std::string WindowStyleSheet() {
                                                      : "none")
       << "; color: " << CssColour(heading.colour) << "; }\n";
   for (const ControlDescription& control : main_window::Form1Controls()) {
-    const std::string id = "#" + WidgetName(control);
+    const std::string id = std::string("#").append(WidgetName(control));
     if (control.background) {
       // Every node that paints a background of its own: the box's text
       // area, a list box's list and rows, and a list view's list, rows and

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -89,7 +90,17 @@ struct Watched {
   EngineProcessKind kind = EngineProcessKind::Other;
   int statm = -1;
   int process = -1;  // -1 where the system has no process descriptors
+  int io = -1;       // a web process's /proc/PID/io, -1 when it cannot be read
+  std::uint64_t reads = 0;  // its read calls at the last look
 };
+
+// A process's read calls now, from its open io file.
+std::optional<std::uint64_t> ReadsNow(int io) {
+  if (io < 0) return std::nullopt;
+  char text[512];
+  const ssize_t length = pread(io, text, sizeof text - 1, 0);
+  return length > 0 ? stores::ReadsFromIo({text, static_cast<std::size_t>(length)}) : std::nullopt;
+}
 
 class Watch {
  public:
@@ -112,6 +123,7 @@ class Watch {
   }
 
   int ended() const { return ended_; }
+  int endedForIntake() const { return endedForIntake_; }
 
   WatchedEngineProcesses watched() const {
     WatchedEngineProcesses counts;
@@ -153,6 +165,30 @@ class Watch {
       ++i;
     }
     for (const int pid : stores::ProcessesOverLimit(sizes_, limits_)) end(pid);
+    end_tab_taking_in();
+  }
+
+  // Ends the web process of a tab that takes in data without end before
+  // the network process, which all tabs share, reaches its limit.
+  void end_tab_taking_in() {
+    std::uint64_t networkBytes = 0;
+    for (const stores::EngineProcessSize& size : sizes_) {
+      if (size.kind == EngineProcessKind::Network) networkBytes = size.bytes;
+    }
+    const std::uint64_t growth = networkBytes > networkBytes_ ? networkBytes - networkBytes_ : 0;
+    networkBytes_ = networkBytes;
+    std::vector<stores::WebProcessReads> reads;
+    for (Watched& process : watched_) {
+      const std::optional<std::uint64_t> now = ReadsNow(process.io);
+      if (!now) continue;
+      reads.push_back({process.pid, *now >= process.reads ? *now - process.reads : 0});
+      process.reads = *now;
+    }
+    const int pid = stores::WebProcessTakingIn({networkBytes, growth}, reads, limits_);
+    if (pid == 0) return;
+    const int before = ended_;
+    end(pid);
+    if (ended_ != before) ++endedForIntake_;
   }
 
   void end(int pid) {
@@ -201,12 +237,17 @@ class Watch {
       if (watched.process >= 0) close(watched.process);
       return;
     }
+    if (kind == EngineProcessKind::Web) {
+      watched.io = open((base + "/io").c_str(), O_RDONLY | O_CLOEXEC);
+      watched.reads = ReadsNow(watched.io).value_or(0);
+    }
     watched_.push_back(watched);
   }
 
   void forget(std::size_t i) {
     close(watched_[i].statm);
     if (watched_[i].process >= 0) close(watched_[i].process);
+    if (watched_[i].io >= 0) close(watched_[i].io);
     watched_.erase(watched_.begin() + static_cast<std::ptrdiff_t>(i));
   }
 
@@ -217,6 +258,8 @@ class Watch {
   int searchesLeft_ = 0;
   int ticksSinceSearch_ = 0;
   int ended_ = 0;
+  int endedForIntake_ = 0;
+  std::uint64_t networkBytes_ = 0;  // the network process's size at the last look
 };
 
 Watch*& TheWatch() {
@@ -234,6 +277,8 @@ void WatchEngineMemory(WebKitWebContext* context, const stores::MemoryLimits& li
 }
 
 int EngineProcessesEndedForMemory() { return TheWatch() != nullptr ? TheWatch()->ended() : 0; }
+
+int WebProcessesEndedForIntake() { return TheWatch() != nullptr ? TheWatch()->endedForIntake() : 0; }
 
 WatchedEngineProcesses EngineProcessesWatched() { return TheWatch() != nullptr ? TheWatch()->watched() : WatchedEngineProcesses{}; }
 

@@ -1,10 +1,14 @@
 // Form1Window; see form1_window.h.
 #include "lumarest/gtk/form1_window.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
+#include "lumarest/app/startup.h"
 #include "lumarest/app_identity.h"
+#include "lumarest/browse/address_rule.h"
+#include "lumarest/gtk/newer_toolkit.h"
 #include "lumarest/gtk/picture_face.h"
 #include "lumarest/gtk/render_paths.h"
 #include "lumarest/gtk/shortcuts.h"
@@ -51,6 +55,32 @@ void AddIconResourcePath(const std::string& path) {
   theme->add_resource_path(path);
 }
 
+// The address of the Home tab's start page, as Navigate makes it.
+std::optional<std::string> HomeAddress(const std::string& siteBaseAddress) {
+  return browse::AddressToLoad(siteBaseAddress + std::string(app::kStartPaths[0]));
+}
+
+// The Home view, asked for its page at once. The engine starts a view's web
+// process (from this thread, through its sandbox) at the view's first load,
+// and the process then takes longer to come up than the rest of the window
+// takes to build and show: so the Home page's process starts first, and
+// comes up while the window is built. The Load handler's Navigate of the
+// same address later is this load (web_browser.h); the other two tabs'
+// pages keep their place behind the start gate.
+WebKitWebView* HomeViewWithItsPage(const std::string& siteBaseAddress, const platform::Timings& timings,
+                                   StoreNotices* storeNotices) {
+  // The stores are checked as the session is made, by main or at the latest
+  // here, before the first view.
+  SharedNetworkSession(timings.storeBusyWait, storeNotices);
+  WebKitWebView* view = NewBrowserView(timings);
+  StartupMark("first view made");
+  if (const std::optional<std::string> address = HomeAddress(siteBaseAddress)) {
+    webkit_web_view_load_uri(view, address->c_str());
+  }
+  StartupMark("home page requested");
+  return view;
+}
+
 }  // namespace
 
 void InstallStyleSheet() {
@@ -90,12 +120,9 @@ void InstallStyleSheet() {
 
 bool ThemeIsDark() {
   // The theme's own colours say it, for any theme and whatever chose its
-  // variant. A widget that is never shown is enough to ask them of: named
-  // colours come from the display's style sheets, not from the widget.
-  static Gtk::Label* const probe = new Gtk::Label();
-  const auto style = probe->get_style_context();
+  // variant.
   Gdk::RGBA background, text;
-  if (!style->lookup_color("theme_bg_color", background) || !style->lookup_color("theme_fg_color", text)) {
+  if (!ThemeColours(text, background)) {
     // A theme that names no colours: only the setting can tell.
     auto settings = Gtk::Settings::get_default();
     return settings && settings->property_gtk_application_prefer_dark_theme().get_value();
@@ -106,7 +133,11 @@ bool ThemeIsDark() {
   return lightness(text) > lightness(background);
 }
 
-Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Timings& timings) {
+// A type of its own, so that GTK calls the window's size allocation here.
+Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Timings& timings,
+                         StoreNotices* storeNotices)
+    : Glib::ObjectBase("LumarestForm1Window"),
+      homeView_(HomeViewWithItsPage(siteBaseAddress, timings, storeNotices)) {
   StartupMark("window construction begun");
   InstallStyleSheet();
   StartupMark("style sheets installed");
@@ -133,9 +164,17 @@ Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Tim
         guarded([&] { form1_->WebBrowser1_ProgressChange(index, progress, max); });
       },
   };
-  controls_ = std::make_unique<ControlSet>(client_, siteBaseAddress, events, timings);
-  // The stores were checked as the first view was made.
-  if (std::optional<StoreNotice> notice = TakeStoreNotice()) tell_user(notice->headline, notice->detail);
+  controls_ = std::make_unique<ControlSet>(client_, homeView_, siteBaseAddress, events, timings);
+  if (const std::optional<std::string> home = HomeAddress(siteBaseAddress)) {
+    controls_->browser(0).take_load_asked_early(*home);
+  }
+  downloads_ = std::make_unique<Downloads>(SharedNetworkSession(timings.storeBusyWait));
+  closing_ = std::make_unique<WindowClosing>(*this, *controls_, timings.closeWait);
+  // The stores were checked as the first view was made: what the user
+  // must be told of them went to the notices this window was given.
+  if (std::optional<StoreNotice> notice = storeNotices != nullptr ? storeNotices->take() : std::nullopt) {
+    tell_user(notice->headline, notice->detail);
+  }
   StartupMark("controls built");
   form1_ = std::make_unique<main_window::Form1>(form_ports(), siteBaseAddress);
   connect_handlers();
@@ -148,8 +187,17 @@ Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Tim
   // The hidden tabs' start pages go once the window is on the screen, or
   // when the start gate's latest has passed (a second, for the user): a
   // window that is never drawn (a display that shows nothing of it) must
-  // not keep them from loading.
-  AfterFirstFrame(*this, sigc::track_obj([this] { controls_->open_start_gate(); }, *this));
+  // not keep them from loading. On the screen means once the first frame
+  // is out: starting their two web processes (each spawned from this
+  // thread) inside the frame would make that frame late by as much. The
+  // idle source runs after the frame clock's whole cycle, before the next.
+  AfterFirstFrame(*this, sigc::track_obj(
+                             [this] {
+                               Glib::signal_idle().connect_once(
+                                   sigc::track_obj([this] { controls_->open_start_gate(); }, *this),
+                                   Glib::PRIORITY_DEFAULT);
+                             },
+                             *this));
   Glib::signal_timeout().connect_once(sigc::track_obj([this] { controls_->open_start_gate(); }, *this),
                                       static_cast<unsigned>(timings.startGateLatest.count()));
   client_.on_size_changed([this](int, int) { guarded([this] { form1_->Form_Resize(); }); });
@@ -159,7 +207,29 @@ Form1Window::Form1Window(const std::string& siteBaseAddress, const platform::Tim
 
 Form1Window::~Form1Window() {
   // A download under way ends with the window, and leaves no partial file.
-  CancelDownloadsUnderWay();
+  downloads_->cancel_under_way();
+}
+
+// The X server may give the window any size, 1 by 1 included, where no
+// window manager holds it to the minimum it asks for. GTK then takes its
+// frame and title bar from that size and allocates its parts negative
+// sizes, with a warning for each. The window lays itself out at least at
+// its minimum instead; what does not fit is cut off at the window's edge.
+void Form1Window::size_allocate_vfunc(int width, int height, int baseline) {
+  int minimum = 0;
+  int natural = 0;
+  int minimumBaseline = 0;
+  int naturalBaseline = 0;
+  measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, minimumBaseline, naturalBaseline);
+  width = std::max(width, minimum);
+  measure(Gtk::Orientation::VERTICAL, width, minimum, natural, minimumBaseline, naturalBaseline);
+  height = std::max(height, minimum);
+  Gtk::ApplicationWindow::size_allocate_vfunc(width, height, baseline);
+}
+
+bool Form1Window::on_close_request() {
+  if (!closing_->may_close()) return true;  // it closes itself once the pages have answered
+  return Gtk::ApplicationWindow::on_close_request();
 }
 
 float Form1Window::Width() const { return PixelsToTwips(get_width()); }
@@ -219,6 +289,9 @@ void Form1Window::connect_handlers() {
       },
       false);
   c.Combo1().entry().add_controller(keys);
+  // Why an edit of the address was refused goes to the status bar, where
+  // the window says what its pages do.
+  c.Combo1().on_edit_refused([&c](const std::string& reason) { c.StatusBar1().SetPanelText(1, reason); });
 }
 
 // The keys every browser window has, whatever has the focus, a page's own
@@ -260,32 +333,27 @@ void Form1Window::guarded(Handler&& handler) {
 
 void Form1Window::report_error(const std::string& message) {
   lastError_ = message;
-  show_message("Lumarest", message, Gtk::MessageType::ERROR);
+  show_message("Lumarest", message, AlertKind::Error);
 }
 
 void Form1Window::tell_user(const std::string& headline, const std::string& detail) {
-  show_message(headline, detail, Gtk::MessageType::WARNING);
+  show_message(headline, detail, AlertKind::Warning);
 }
 
-void Form1Window::show_message(const std::string& headline, const std::string& detail, Gtk::MessageType type) {
-  auto* dialog = new Gtk::MessageDialog(*this, headline, false, type, Gtk::ButtonsType::CLOSE, true);
-  dialog->set_secondary_text(detail);
-  dialog->signal_response().connect([dialog](int) {
-    dialog->hide();
-    Glib::signal_idle().connect_once([dialog] { delete dialog; });
-  });
+void Form1Window::show_message(const std::string& headline, const std::string& detail, AlertKind kind) {
   // The Load handler runs before the window is first shown: the message
   // waits until the window has been put on the screen and raised, so that
   // it comes above it even where no window manager keeps a dialog above
   // its window.
   if (get_mapped()) {
-    dialog->show();
+    ShowAlert(*this, headline, detail, kind);
     return;
   }
   auto once = std::make_shared<sigc::connection>();
-  *once = signal_map().connect([dialog, once] {
+  *once = signal_map().connect([this, headline, detail, kind, once] {
     once->disconnect();
-    Glib::signal_idle().connect_once([dialog] { dialog->show(); });
+    Glib::signal_idle().connect_once(
+        sigc::track_obj([this, headline, detail, kind] { ShowAlert(*this, headline, detail, kind); }, *this));
   });
 }
 

@@ -57,18 +57,57 @@ PageRequests::~PageRequests() {
   // The panel's widgets may be gone with the window already: only the
   // page's question is answered.
   close_pending();
+  answer_held_back();
 }
 
 void PageRequests::new_document() {
   dialogsThisDocument_ = 0;
+  dismissedThisDocument_ = 0;
   dialogsBlocked_ = false;
   printAsked_ = false;
-  if (pending_ == nullptr) panel_.withdraw();  // a print question of the page before
+  downloadAsked_ = false;
+  if (pending_ != nullptr) return;
+  // A print or download question of the page before.
+  end_download_question();
+  panel_.withdraw();
 }
 
 void PageRequests::process_gone() {
+  end_download_question();
   panel_.withdraw();
   close_pending();
+  answer_held_back();
+}
+
+void PageRequests::end_dialogs() {
+  if (pending_ != nullptr) {
+    panel_.withdraw();
+    close_pending();
+  }
+  answer_held_back();
+}
+
+void PageRequests::hold_back(WebKitScriptDialog* dialog, std::int64_t delayMs) {
+  heldBack_ = webkit_script_dialog_ref(dialog);
+  heldBackTimer_ = g_timeout_add(static_cast<guint>(delayMs), [](gpointer data) -> gboolean {
+    auto* self = static_cast<PageRequests*>(data);
+    self->heldBackTimer_ = 0;
+    self->answer_held_back();
+    return G_SOURCE_REMOVE;
+  }, this);
+}
+
+void PageRequests::answer_held_back() {
+  if (heldBackTimer_ != 0) g_source_remove(std::exchange(heldBackTimer_, 0));
+  if (heldBack_ == nullptr) return;
+  webkit_script_dialog_close(heldBack_);
+  webkit_script_dialog_unref(std::exchange(heldBack_, nullptr));
+}
+
+// A download question the panel no longer shows is answered "don't save":
+// the download waits on its answer.
+void PageRequests::end_download_question() {
+  if (auto answered = std::exchange(downloadAnswer_, nullptr)) answered(false);
 }
 
 void PageRequests::close_pending() {
@@ -90,13 +129,16 @@ gboolean PageRequests::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog
   const browse::ScriptDialogDecision decision = browse::DecideScriptDialog({
       .tabShown = self->hooks_.tabShown(),
       .stoppedByUser = self->dialogsBlocked_,
-      .questionOpen = self->pending_ != nullptr,
+      .questionOpen = self->pending_ != nullptr || self->heldBack_ != nullptr,
       .dialogsThisDocument = self->dialogsThisDocument_,
   });
   if (decision == browse::ScriptDialogDecision::Dismiss) {
-    // Answered here and now: the engine reads the answer when we return.
     self->dismiss(dialog);
     ++self->dismissed_;
+    const std::int64_t delayMs = browse::DismissalDelayMs(++self->dismissedThisDocument_);
+    // Answered here and now, the engine reading the answer when we return,
+    // or, in a flood, a moment later.
+    if (delayMs > 0 && self->heldBack_ == nullptr) self->hold_back(dialog, delayMs);
     return TRUE;
   }
   self->ask(dialog, decision == browse::ScriptDialogDecision::AskOfferingToStop);
@@ -104,6 +146,7 @@ gboolean PageRequests::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog
 }
 
 void PageRequests::ask(WebKitScriptDialog* dialog, bool offerToStop) {
+  end_download_question();
   pending_ = webkit_script_dialog_ref(dialog);
   PanelQuestion question = QuestionFor(dialog);
   if (offerToStop) question.blockLabel = _("Don't let this page show more dialogs");
@@ -114,6 +157,9 @@ void PageRequests::answer(const PanelAnswer& answer) {
   WebKitScriptDialog* dialog = std::exchange(pending_, nullptr);
   if (dialog == nullptr) return;
   if (answer.block) dialogsBlocked_ = true;
+  if (!answer.accepted && webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+    ++staysChosen_;
+  }
   if (!answer.accepted) {
     dismiss(dialog);
   } else if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_PROMPT) {
@@ -147,11 +193,37 @@ gboolean PageRequests::OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer d
 }
 
 void PageRequests::ask_to_print() {
+  end_download_question();
   printAsked_ = true;
   PanelQuestion question{.message = _("This page wants to print."), .acceptLabel = _("Print..."),
                          .refuseLabel = _("Don't Print")};
   panel_.ask(question, [this](const PanelAnswer& answer) {
     if (answer.accepted) hooks_.printWithDialog();
+  }, false);
+}
+
+browse::DownloadDecision PageRequests::decide_download(bool saveDialogOpen) {
+  const PagePress press = hooks_.latestPress();
+  const browse::DownloadDecision decision = browse::DecideDownload({
+      .saveDialogOpen = saveDialogOpen,
+      .recentPress = press.recent,
+      .pressDownloadedAlready = press.number != 0 && press.number == pressThatDownloaded_,
+      .tabShown = hooks_.tabShown(),
+      .askedThisDocument = downloadAsked_,
+      .questionOpen = panel_.shown(),
+  });
+  if (decision == browse::DownloadDecision::SaveDialog) pressThatDownloaded_ = press.number;
+  return decision;
+}
+
+void PageRequests::ask_to_download(const std::string& message, std::function<void(bool)> answered) {
+  downloadAsked_ = true;
+  downloadAnswer_ = std::move(answered);
+  PanelQuestion question{.message = message, .acceptLabel = "Save...", .refuseLabel = "Don't Save"};
+  // No focus: the user's typing goes on where it was, and the save dialog,
+  // which takes the keyboard, opens only from their answer here.
+  panel_.ask(question, [this](const PanelAnswer& answer) {
+    if (auto answered = std::exchange(downloadAnswer_, nullptr)) answered(answer.accepted);
   }, false);
 }
 

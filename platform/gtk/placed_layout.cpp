@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace lumarest::gtk {
 
@@ -60,12 +61,12 @@ PlacedLayout::~PlacedLayout() { unparent_children(); }
 
 void PlacedLayout::place(Gtk::Widget& child, float left, float top, float width, float height,
                          int tabOrder) {
-  children_.push_back({&child, left, top, width, height, tabOrder, false});
+  children_.push_back({&child, left, top, width, height, tabOrder, false, false});
   child.set_parent(*this);
 }
 
 void PlacedLayout::dock_bottom(Gtk::Widget& child, float height) {
-  children_.push_back({&child, 0, 0, 0, height, -1, true});
+  children_.push_back({&child, 0, 0, 0, height, -1, true, false});
   child.set_parent(*this);
 }
 
@@ -117,7 +118,10 @@ void PlacedLayout::size_allocate_vfunc(int width, int height, int /*baseline*/) 
   double originX = 0, originY = 0;
   if (origin_ != nullptr) translate_coordinates(*origin_, 0, 0, originX, originY);
 
-  for (const Placement& p : children_) {
+  // Where each shown child went, for the cover test.
+  std::vector<std::optional<Gtk::Allocation>> areas(children_.size());
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    const Placement& p = children_[i];
     if (!p.widget->get_visible()) continue;
     int minWidth, natural, minBaseline, natBaseline, minHeight;
     const int wantHeight = TwipsToPixels(p.height);
@@ -129,9 +133,38 @@ void PlacedLayout::size_allocate_vfunc(int width, int height, int /*baseline*/) 
     const int x = p.dockedBottom ? 0 : TwipsToPixels(p.left) - static_cast<int>(std::lround(originX));
     const int y = p.dockedBottom ? height - h
                                  : TwipsToPixels(p.top) - static_cast<int>(std::lround(originY));
-    p.widget->size_allocate(Gtk::Allocation(x, y, w, h), -1);
+    areas[i] = Gtk::Allocation(x, y, w, h);
+    p.widget->size_allocate(*areas[i], -1);
   }
+  hide_covered_from_screen_readers(areas);
   allocating_ = false;
+}
+
+namespace {
+
+bool Contains(const Gtk::Allocation& outer, const Gtk::Allocation& inner) {
+  return inner.get_x() >= outer.get_x() && inner.get_y() >= outer.get_y() &&
+         inner.get_x() + inner.get_width() <= outer.get_x() + outer.get_width() &&
+         inner.get_y() + inner.get_height() <= outer.get_y() + outer.get_height();
+}
+
+}  // namespace
+
+// A child that a later one (drawn above it) covers whole cannot be seen, so
+// screen readers are not to read it either; once the cover shrinks or goes
+// and part of it shows, they read it again.
+void PlacedLayout::hide_covered_from_screen_readers(const std::vector<std::optional<Gtk::Allocation>>& areas) {
+  for (std::size_t below = 0; below < children_.size(); ++below) {
+    if (!areas[below]) continue;
+    bool covered = false;
+    for (std::size_t above = below + 1; above < children_.size() && !covered; ++above) {
+      covered = areas[above] && Contains(*areas[above], *areas[below]);
+    }
+    Placement& p = children_[below];
+    if (covered == p.covered) continue;
+    p.covered = covered;
+    gtk_accessible_update_state(GTK_ACCESSIBLE(p.widget->gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, covered, -1);
+  }
 }
 
 std::vector<PlacedLayout::Placement*> PlacedLayout::in_tab_order() {

@@ -5,13 +5,16 @@
 namespace lumarest::gtk {
 
 ResponsivenessWatch::ResponsivenessWatch(WebKitWebView* view, Gtk::Overlay& overlay,
-                                         std::function<bool()> waitingOnUser, const platform::Timings& timings)
+                                         std::function<bool()> waitingOnUser, std::function<void()> stopPage,
+                                         const platform::Timings& timings)
     : view_(view),
       waitingOnUser_(std::move(waitingOnUser)),
+      stopPage_(std::move(stopPage)),
       askEvery_(timings.watchdogAskEvery),
-      lateAfterUs_(std::chrono::duration_cast<std::chrono::microseconds>(timings.watchdogLateAfter).count()),
       notice_(overlay, Gtk::Align::CENTER),
-      token_(std::make_shared<Token>(Token{this})) {
+      token_(std::make_shared<Token>(Token{this})),
+      limits_(browse::WatchLimitsFor(timings.watchdogAskEvery.count(), timings.watchdogLateAfter.count())),
+      record_(limits_) {
   g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
   // Only the tab on screen is asked: a hidden tab is asked as soon as it is
   // selected, and hidden tabs cost no wake-ups meanwhile.
@@ -30,19 +33,21 @@ ResponsivenessWatch::~ResponsivenessWatch() {
 
 void ResponsivenessWatch::start() {
   if (timer_.connected()) return;
+  // The wait and the window start afresh each time the tab is shown.
+  record_.Restart(NowMs());
   timer_ = Glib::signal_timeout().connect([this] { return tick(); }, static_cast<unsigned>(askEvery_.count()));
   tick();
 }
 
 void ResponsivenessWatch::stop() {
   timer_.disconnect();
-  // An answer that comes later is still taken; the wait restarts when the
-  // tab is shown again.
-  askedAt_ = g_get_monotonic_time();
+  soon_.disconnect();
 }
 
 void ResponsivenessWatch::process_gone() {
-  asked_ = false;
+  soon_.disconnect();
+  record_ = browse::AnswerRecord(limits_);
+  record_.Restart(NowMs());
   engineSaysUnresponsive_ = false;
   token_->watch = nullptr;
   token_ = std::make_shared<Token>(Token{this});  // answers of the old process are ignored
@@ -51,8 +56,8 @@ void ResponsivenessWatch::process_gone() {
 
 bool ResponsivenessWatch::tick() {
   if (waitingOnUser_()) {
-    askedAt_ = g_get_monotonic_time();  // blocked on purpose: the wait starts afresh
-  } else if (!asked_) {
+    record_.Restart(NowMs());  // blocked on purpose: the wait starts afresh
+  } else if (!record_.QuestionOut()) {
     ask();
   }
   update();
@@ -62,12 +67,21 @@ bool ResponsivenessWatch::tick() {
 void ResponsivenessWatch::ask() {
   // A view that has never loaded has no web process: asking would start one.
   if (webkit_web_view_get_uri(view_) == nullptr) return;
-  asked_ = true;
-  askedAt_ = g_get_monotonic_time();
+  record_.Asked(NowMs());
   // The page's main thread must answer it, and the answer is one flag:
   // cheaper than running a script, and nothing the page can see.
   webkit_web_view_can_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY, nullptr, OnAnswer,
                                               new std::shared_ptr<Token>(token_));
+}
+
+// After a slow answer the next question goes out soon, so that the record
+// sees the page's next busy spell from its start.
+void ResponsivenessWatch::ask_again_after(std::int64_t ms) {
+  if (ms >= askEvery_.count() || !timer_.connected() || soon_.connected()) return;
+  soon_ = Glib::signal_timeout().connect([this] {
+    if (!record_.QuestionOut() && !waitingOnUser_()) ask();
+    return false;
+  }, static_cast<unsigned>(ms));
 }
 
 void ResponsivenessWatch::OnAnswer(GObject* view, GAsyncResult* result, gpointer data) {
@@ -77,7 +91,9 @@ void ResponsivenessWatch::OnAnswer(GObject* view, GAsyncResult* result, gpointer
   webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
   ResponsivenessWatch* self = (*token)->watch;
   if (self == nullptr) return;
-  self->asked_ = false;
+  const std::int64_t now = NowMs();
+  self->record_.Answered(now);
+  self->ask_again_after(self->record_.NextQuestionInMs(now));
   self->update();
 }
 
@@ -88,7 +104,7 @@ void ResponsivenessWatch::OnResponsive(GObject*, GParamSpec*, gpointer data) {
 }
 
 void ResponsivenessWatch::update() {
-  const bool late = asked_ && !waitingOnUser_() && g_get_monotonic_time() - askedAt_ >= lateAfterUs_;
+  const bool late = !waitingOnUser_() && record_.NotResponding(NowMs());
   const bool unresponsive = late || engineSaysUnresponsive_;
   if (unresponsive == notice_.shown()) return;
   if (!unresponsive) {
@@ -99,11 +115,11 @@ void ResponsivenessWatch::update() {
                          .acceptLabel = _("Stop the Page"), .refuseLabel = _("Wait")};
   notice_.ask(question, [this](const PanelAnswer& answer) {
     if (answer.accepted) {
-      webkit_web_view_terminate_web_process(view_);
+      stopPage_();
       return;
     }
     // Waiting: the user is told again if the page is still stuck later.
-    askedAt_ = g_get_monotonic_time();
+    record_.Restart(NowMs());
     engineSaysUnresponsive_ = false;
   }, false);
 }

@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "lumarest/browse/shown_text.h"
 #include <glib/gi18n.h>
+
+#include "lumarest/browse/shown_text.h"
+#include "lumarest/gtk/glib_handles.h"
 
 namespace lumarest::gtk {
 namespace {
@@ -13,13 +15,10 @@ namespace {
 using Done = std::function<void(const std::string&)>;
 
 // The path of file, or an empty string; takes the reference to file.
-std::string TakePath(GFile* file) {
-  if (file == nullptr) return {};
-  gchar* path = g_file_get_path(file);
-  std::string result = path != nullptr ? path : "";
-  g_free(path);
-  g_object_unref(file);
-  return result;
+std::string TakePath(GFile* given) {
+  const auto file = GRef<GFile>::adopt(given);
+  if (!file) return {};
+  return GChars(g_file_get_path(file.get())).str();
 }
 
 #if GTK_CHECK_VERSION(4, 10, 0)
@@ -27,28 +26,26 @@ std::string TakePath(GFile* file) {
 void OnSaveFinished(GObject* source, GAsyncResult* result, gpointer data) {
   const std::unique_ptr<Done> done(static_cast<Done*>(data));
   // A cancelled dialog reports an error; either way there is no file.
-  GError* error = nullptr;
-  GFile* file = gtk_file_dialog_save_finish(GTK_FILE_DIALOG(source), result, &error);
-  if (error != nullptr) g_error_free(error);
+  GErrorHandle error;
+  GFile* file = gtk_file_dialog_save_finish(GTK_FILE_DIALOG(source), result, error.out());
   (*done)(TakePath(file));
 }
 
 void Ask(GtkWindow* parent, GFile* folder, const char* suggested, Done done) {
   // The question ends with the window it was asked over: nobody can answer
   // it for a window that has gone.
-  GCancellable* cancellable = g_cancellable_new();
+  // The running operation holds the cancellable and the dialog until it
+  // has finished.
+  const auto cancellable = GRef<GCancellable>::adopt(g_cancellable_new());
   if (parent != nullptr) {
-    g_signal_connect_object(parent, "destroy", G_CALLBACK(g_cancellable_cancel), cancellable, G_CONNECT_SWAPPED);
+    g_signal_connect_object(parent, "destroy", G_CALLBACK(g_cancellable_cancel), cancellable.get(), G_CONNECT_SWAPPED);
   }
-  GtkFileDialog* dialog = gtk_file_dialog_new();
-  gtk_file_dialog_set_title(dialog, _("Save File"));
-  gtk_file_dialog_set_modal(dialog, TRUE);
-  if (folder != nullptr) gtk_file_dialog_set_initial_folder(dialog, folder);
-  if (suggested != nullptr) gtk_file_dialog_set_initial_name(dialog, suggested);
-  // The running operation holds the dialog until it has finished.
-  gtk_file_dialog_save(dialog, parent, cancellable, OnSaveFinished, new Done(std::move(done)));
-  g_object_unref(dialog);
-  g_object_unref(cancellable);  // the running operation holds it
+  const auto dialog = GRef<GtkFileDialog>::adopt(gtk_file_dialog_new());
+  gtk_file_dialog_set_title(dialog.get(), _("Save File"));
+  gtk_file_dialog_set_modal(dialog.get(), TRUE);
+  if (folder != nullptr) gtk_file_dialog_set_initial_folder(dialog.get(), folder);
+  if (suggested != nullptr) gtk_file_dialog_set_initial_name(dialog.get(), suggested);
+  gtk_file_dialog_save(dialog.get(), parent, cancellable.get(), OnSaveFinished, new Done(std::move(done)));
 }
 
 #else

@@ -1,6 +1,7 @@
 // The program's translations; see translations.h.
 #include "lumarest/gtk/translations.h"
 
+#include <clocale>
 #include <filesystem>
 #include <system_error>
 
@@ -20,6 +21,9 @@ std::string LocaleFolder() {
 }
 
 void UseTranslations(const std::string& folder) {
+  // GTK takes the user's locale only when it starts, and the stores'
+  // notices are written before that: without this they would stay English.
+  std::setlocale(LC_ALL, "");
   bindtextdomain(kTextDomain, folder.c_str());
   bind_textdomain_codeset(kTextDomain, "UTF-8");
   textdomain(kTextDomain);

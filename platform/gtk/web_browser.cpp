@@ -81,8 +81,8 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
       index_(index),
       siteBaseAddress_(std::move(siteBaseAddress)),
       events_(std::move(events)),
-      stopGrace_(timings.stopGrace),
-      gestureLifetime_(timings.gestureLifetime) {
+      gestureLifetime_(timings.gestureLifetime),
+      guard_(view_, timings.stopGrace) {
   placed(overlay_);
   SetAccessibleRole(overlay_, GTK_ACCESSIBLE_ROLE_GROUP);
   g_object_set_data(G_OBJECT(view_), kControlKey, this);
@@ -104,7 +104,7 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
   stoppedNotice_.set_visible(false);
   overlay_.add_overlay(stoppedNotice_);
 
-  build_find_bar();
+  findBar_ = std::make_unique<FindBar>(view_, overlay_);
   install_keys();
   watch_user_input();
   requests_ = std::make_unique<PageRequests>(
@@ -113,7 +113,8 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
                        .latestPress = [this] { return PagePress{gestures_, recent_gesture()}; },
                        .printWithDialog = [this] { print_with_dialog(); }});
   watch_ = std::make_unique<ResponsivenessWatch>(
-      view_, overlay_, [this] { return printing_ || requests_->waiting_on_user(); }, timings);
+      view_, overlay_, [this] { return printing_ || requests_->waiting_on_user(); },
+      [this] { guard_.end_unresponsive_page(); }, timings);
 
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
@@ -133,7 +134,6 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
 }
 
 WebBrowserControl::~WebBrowserControl() {
-  if (stopCheck_ != 0) g_source_remove(stopCheck_);
   if (startGate_ != nullptr) startGate_->forget(this);
   // They let go of the view before it is released.
   watch_.reset();
@@ -147,7 +147,7 @@ WebBrowserControl::~WebBrowserControl() {
   // view has been disposed, the engine calls into the disposed widget (a
   // null pointer). Ending the process here, while the view still exists,
   // settles every such request at once, before the view goes.
-  webkit_web_view_terminate_web_process(view_);
+  guard_.end_with_view();
   g_object_unref(view_);
 }
 
@@ -162,71 +162,50 @@ void WebBrowserControl::Navigate(const std::string& url) {
 }
 
 void WebBrowserControl::load(const std::string& address) {
-  forget_stop();
+  if (!loadAskedEarly_.empty() && std::exchange(loadAskedEarly_, {}) == address) return;
+  guard_.forget_stop();
   if (startGate_ != nullptr && !startGate_->is_open()) {
     startGate_->pass(this, [this, address] { webkit_web_view_load_uri(view_, address.c_str()); });
     return;
   }
-  // A load under way is stopped first, as Stop does: a web process kept
-  // busy by an endless response would never take the new address. If the
-  // new load has not begun by the end of Stop's grace, the process is
-  // ended, and the address loads in a new one.
-  const bool busy = webkit_web_view_is_loading(view_);
-  if (busy) webkit_web_view_stop_loading(view_);
-  webkit_web_view_load_uri(view_, address.c_str());
-  if (!busy) return;
-  stoppedLoad_ = loadGeneration_;
-  addressAfterStop_ = address;
-  stopCheck_ = g_timeout_add(static_cast<guint>(stopGrace_.count()), OnStopGraceOver, this);
+  // The page is stopped first, as Stop does: a web process kept busy by an
+  // endless response or a script would never take the new address, nor one
+  // waiting on the page's own dialog. If the process has not taken Stop by
+  // the end of its grace, it is ended, and the address loads in a new one.
+  requests_->end_dialogs();
+  guard_.stop([view = view_, address] { webkit_web_view_load_uri(view, address.c_str()); });
 }
 
 void WebBrowserControl::GoBack() {
   if (!webkit_web_view_can_go_back(view_)) throw platform::PlatformError("no earlier page");
-  forget_stop();
-  webkit_web_view_go_back(view_);
+  go_to(webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_)));
 }
 
 void WebBrowserControl::GoForward() {
   if (!webkit_web_view_can_go_forward(view_)) throw platform::PlatformError("no later page");
-  forget_stop();
-  webkit_web_view_go_forward(view_);
+  go_to(webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(view_)));
 }
 
+// Back and Forward stop the page first, as a new address does, and go to
+// the item they meant also where the page's process had to be ended.
+void WebBrowserControl::go_to(WebKitBackForwardListItem* item) {
+  std::shared_ptr<WebKitBackForwardListItem> held(WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(item)), g_object_unref);
+  requests_->end_dialogs();
+  guard_.stop([view = view_, held] { webkit_web_view_go_to_back_forward_list_item(view, held.get()); });
+}
+
+// Stop ends everything the page is fetching, and a dialog of its own that
+// holds its process; the guard ends a process that does not take it (see
+// process_guard.h). The page then shows that it has stopped, and Refresh
+// loads it again.
 void WebBrowserControl::Stop() {
-  webkit_web_view_stop_loading(view_);
-  // The engine stops a load in its web process, which an endless or
-  // bombing response can keep too busy to hear it for minutes, while the
-  // response goes on filling memory. A load still under way a moment
-  // later is ended with its web process; the page then shows that it has
-  // stopped, and Refresh loads it again.
-  if (stopCheck_ != 0 || !webkit_web_view_is_loading(view_)) return;
-  stoppedLoad_ = loadGeneration_;
-  stopCheck_ = g_timeout_add(static_cast<guint>(stopGrace_.count()), OnStopGraceOver, this);
-}
-
-gboolean WebBrowserControl::OnStopGraceOver(gpointer data) {
-  auto* self = static_cast<WebBrowserControl*>(data);
-  self->stopCheck_ = 0;
-  const std::string address = std::exchange(self->addressAfterStop_, {});
-  if (self->loadGeneration_ == self->stoppedLoad_ && webkit_web_view_is_loading(self->view_)) {
-    webkit_web_view_terminate_web_process(self->view_);
-    if (!address.empty()) webkit_web_view_load_uri(self->view_, address.c_str());
-  }
-  return G_SOURCE_REMOVE;
-}
-
-// A load the user asks for after Stop is a new one, even while the busy
-// web process has not yet said it started: the stopped load's check must
-// not end the process that is to show it.
-void WebBrowserControl::forget_stop() {
-  addressAfterStop_.clear();
-  if (stopCheck_ == 0) return;
-  g_source_remove(stopCheck_);
-  stopCheck_ = 0;
+  requests_->end_dialogs();
+  guard_.stop();
 }
 
 void WebBrowserControl::Refresh() {
-  forget_stop();
+  guard_.forget_stop();
+  requests_->end_dialogs();
   stoppedNotice_.set_visible(false);
   webkit_web_view_reload(view_);
 }
@@ -304,13 +283,33 @@ void WebBrowserControl::print_with_dialog() {
   printing_ = false;
 }
 
+void WebBrowserControl::end_print_dialog() {
+  if (!printing_) return;
+  auto* root = dynamic_cast<Gtk::Window*>(overlay_.get_root());
+  // The engine's print dialog is GTK's, over the window it was asked over.
+  // It is answered, not closed: the engine destroys the dialog itself once
+  // its loop has returned. GTK 4.10 deprecates the dialog class, which its
+  // print dialog still is, with no other way to answer it.
+  GListModel* toplevels = gtk_window_get_toplevels();
+  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+    auto* window = GTK_WINDOW(g_list_model_get_item(toplevels, i));
+    if (g_str_equal(G_OBJECT_TYPE_NAME(window), "GtkPrintUnixDialog") &&
+        (root == nullptr || gtk_window_get_transient_for(window) == root->gobj())) {
+      G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+      gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+      G_GNUC_END_IGNORE_DEPRECATIONS
+    }
+    g_object_unref(window);
+  }
+}
+
 void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<WebBrowserControl*>(data);
   const char* uri = webkit_web_view_get_uri(view);
   MarkLoadEvent(self->index_, event);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
-      ++self->loadGeneration_;
+      self->guard_.load_started();
       self->becameDownload_ = false;
       self->stoppedNotice_.set_visible(false);
       self->progressLine_.set_fraction(0.0);

@@ -65,4 +65,22 @@ std::vector<int> ProcessesOverLimit(std::span<const EngineProcessSize> processes
   return over;
 }
 
+int WebProcessTakingIn(const NetworkIntake& network, std::span<const WebProcessReads> web, const MemoryLimits& limits) {
+  const std::uint64_t half = LimitBytes(limits.networkProcessMegabytes, limits.killThreshold) / 2;
+  if (half == 0 || network.networkBytes < half || network.networkGrowthBytes < kIntakeGrowthBytes) return 0;
+  const WebProcessReads* most = nullptr;
+  for (const WebProcessReads& process : web) {
+    if (process.pid > 0 && (most == nullptr || process.readsSinceLastLook > most->readsSinceLastLook)) most = &process;
+  }
+  return most != nullptr && most->readsSinceLastLook >= kIntakeReads ? most->pid : 0;
+}
+
+std::optional<std::uint64_t> ReadsFromIo(std::string_view io) {
+  constexpr std::string_view kKey = "syscr: ";
+  const std::size_t at = io.find(kKey);
+  if (at == std::string_view::npos || (at != 0 && io[at - 1] != '\n')) return std::nullopt;
+  std::size_t position = at + kKey.size();
+  return NextNumber(io, position);
+}
+
 }  // namespace lumarest::stores

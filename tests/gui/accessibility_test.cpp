@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "gui_support.h"
+#include "sessions.h"
 
 namespace lumarest::testing {
 namespace {
@@ -147,6 +148,24 @@ void ExpectEveryStopNamed(const std::vector<Accessible>& tree, const std::string
   }
 }
 
+// Nothing on a collection page nor in the tab strip is read out by its
+// class name, the toolkit's fallback for an object without a name of its
+// own (the parts of the toolkit's scrolled windows and list views
+// included): in the shown page, read by the name PAGE, and in the tab strip.
+void ExpectNoClassNames(const std::vector<Accessible>& tree, const std::string& page) {
+  for (const char* outer : {page.c_str(), "page tab list"}) {
+    const auto root = std::find_if(tree.begin(), tree.end(), [&](const Accessible& a) {
+      return (a.name == outer && a.role != "page tab") || a.role == outer;
+    });
+    ASSERT_NE(root, tree.end()) << "no \"" << outer << "\"";
+    for (auto a = root + 1; a != tree.end() && a->depth > root->depth; ++a) {
+      EXPECT_FALSE(a->name.rfind("Gtk", 0) == 0 || a->name.rfind("gtkmm__", 0) == 0)
+          << "[" << a->role << "] in \"" << outer << "\" named after its class: " << a->name;
+    }
+  }
+}
+
+LUMAREST_TEST_ALSO_ON(kWayland, ScreenReader, ReadsTheToolbarAddressBoxTabsBrowsersAndStatusBarByName);
 TEST(ScreenReader, ReadsTheToolbarAddressBoxTabsBrowsersAndStatusBarByName) {
   WindowFixture fixture;
   const std::vector<Accessible> tree = ReadAccessibleTree();
@@ -192,6 +211,7 @@ TEST(ScreenReader, ReadsTheToolbarAddressBoxTabsBrowsersAndStatusBarByName) {
   }
 }
 
+LUMAREST_TEST_ALSO_ON(kWayland, ScreenReader, NamesTheBoxesOfTheCollectionPagesByTheLabelsBesideThem);
 TEST(ScreenReader, NamesTheBoxesOfTheCollectionPagesByTheLabelsBesideThem) {
   WindowFixture fixture;
   gtk::ControlSet& c = fixture.controls();
@@ -218,10 +238,81 @@ TEST(ScreenReader, NamesTheBoxesOfTheCollectionPagesByTheLabelsBesideThem) {
     ASSERT_FALSE(tree.empty());
     SCOPED_TRACE(Dump(tree));
     for (const auto& [role, name] : page.objects) EXPECT_TRUE(Has(tree, role, name)) << role << " \"" << name << "\"";
-    // The collection pages' tabs have no caption: users never see them.
-    ExpectEveryStopNamed(tree, "page tab");
+    ExpectEveryStopNamed(tree);
+    // The collection pages' tabs have no caption: each is read by its place.
+    const std::string pageName = "Page " + std::to_string(page.page + 1);
+    EXPECT_TRUE(Has(tree, "page tab", pageName)) << pageName;
+    ExpectNoClassNames(tree, pageName);
     c.SSTab1().SetTabVisible(static_cast<std::int16_t>(page.page), false);
   }
+}
+
+// Combo2 is one combo box, named by its label, that holds the chosen item
+// (none at first) and nothing a screen reader would stop at on its own.
+LUMAREST_TEST_ALSO_ON(kWayland, ScreenReader, ReadsCombo2AsOneComboBoxWithItsChoice);
+TEST(ScreenReader, ReadsCombo2AsOneComboBoxWithItsChoice) {
+  WindowFixture fixture;
+  gtk::ControlSet& c = fixture.controls();
+  c.SSTab1().SetTabVisible(7, true);
+  fixture.SelectPage(7);
+  ASSERT_TRUE(WaitFor([&] { return c.widget("Combo2").get_mapped(); }));
+  const char* const choices[] = {nullptr, "SUPER RARE", "COMMON"};
+  for (const char* choice : choices) {
+    SCOPED_TRACE(choice != nullptr ? choice : "nothing chosen");
+    if (choice != nullptr) c.drop_down_list("Combo2").set_selected(choice == std::string("COMMON") ? 0 : 2);
+    const std::vector<Accessible> tree = ReadAccessibleTree();
+    SCOPED_TRACE(Dump(tree));
+    // Besides the address box, one combo box, by its label's name.
+    const auto notAddress = [](const Accessible& a) { return a.role == "combo box" && a.name != "Address"; };
+    EXPECT_EQ(std::count_if(tree.begin(), tree.end(), notAddress), 1);
+    const auto combo = std::find_if(tree.begin(), tree.end(), notAddress);
+    ASSERT_NE(combo, tree.end());
+    EXPECT_EQ(combo->name, "CARD RARITY");
+    std::vector<Accessible> inside;
+    for (auto a = combo + 1; a != tree.end() && a->depth > combo->depth; ++a) inside.push_back(*a);
+    if (choice == nullptr) {
+      EXPECT_TRUE(inside.empty()) << "something to read in an empty box";
+    } else {
+      ASSERT_EQ(inside.size(), 1u);
+      EXPECT_EQ(inside[0].role, "label");
+      EXPECT_EQ(inside[0].name, choice);
+    }
+  }
+}
+
+// The controls covered by the tab control (Label7(0) and Label10(0)) are
+// not read while it covers them, and are once a smaller window shows them.
+LUMAREST_TEST_ALSO_ON(kWayland, ScreenReader, ReadsTheHeadingsUnderTheTabControlOnlyWhereTheyShow);
+TEST(ScreenReader, ReadsTheHeadingsUnderTheTabControlOnlyWhereTheyShow) {
+  WindowFixture fixture;
+  gtk::Form1Window& window = fixture.window();
+  ASSERT_TRUE(WaitFor([&] { return window.client().get_width() > 0; }, 10s));
+  const auto headings = [](const std::vector<Accessible>& tree) {
+    return std::count_if(tree.begin(), tree.end(), [](const Accessible& a) {
+      return a.role == "label" && (a.name == "Cards to Trade" || a.name == "My Wish List");
+    });
+  };
+  const std::vector<Accessible> covered = ReadAccessibleTree();
+  ASSERT_FALSE(covered.empty());
+  EXPECT_EQ(headings(covered), 0) << Dump(covered);
+
+  // Narrow enough that the tab control's right edge lies left of both
+  // headings' right edges (it ends 330 twips short of the window's width).
+  int defaultWidth = 0, defaultHeight = 0;
+  window.get_default_size(defaultWidth, defaultHeight);
+  const int frameWidth = defaultWidth - window.get_width();
+  window.set_default_size(300 + frameWidth, defaultHeight);
+  ASSERT_TRUE(WaitFor([&] { return window.get_width() == 300; }, 10s)) << "the window is " << window.get_width();
+  ASSERT_TRUE(WaitForFrames(window));
+  const std::vector<Accessible> shown = ReadAccessibleTree();
+  EXPECT_EQ(headings(shown), 2) << Dump(shown);
+
+  // Back at the design size, they are covered again.
+  window.set_default_size(defaultWidth, defaultHeight);
+  ASSERT_TRUE(WaitFor([&] { return window.get_width() > 800; }, 10s));
+  ASSERT_TRUE(WaitForFrames(window));
+  const std::vector<Accessible> again = ReadAccessibleTree();
+  EXPECT_EQ(headings(again), 0) << Dump(again);
 }
 
 // Presses keys on the window through the X server, as a keyboard would.
@@ -229,6 +320,7 @@ void Press(Gtk::Window& window, const std::string& keys) {
   ASSERT_TRUE(Xdotool({"windowfocus", "--sync", std::to_string(WindowXid(window)), "key", "--clearmodifiers", keys}));
 }
 
+// Xvfb only: the keys are typed through the X server.
 TEST(KeyboardOnly, OpensAnAddressGoesBackAndChangesTabsWithKeysAlone) {
   WindowFixture fixture;
   Gtk::Window& window = fixture.window();

@@ -1,13 +1,16 @@
 // Closing the window is always safe: whatever the views are still doing
-// (here, a download that keeps its view alive past the window), the window
-// goes without a crash, and a download under way ends with it, leaving no
-// partial file behind.
+// (a download that keeps its view alive past the window, a print dialog
+// open, a page that never stops running), the window goes without a crash,
+// a download under way ends with it, leaving no partial file behind, and
+// no dialog of the window's is left on the screen. A page that asks before
+// it is left asks before the window closes, as for a new address.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -215,6 +218,149 @@ TEST_P(Closing, TheWindowClosedDuringADownloadGoesCleanlyAndTheDownloadLeavesNoF
 
 INSTANTIATE_TEST_SUITE_P(Moments, Closing, ::testing::Values(Moment::kDialogOpen, Moment::kSaving),
                          [](const auto& info) { return info.param == Moment::kSaving ? "Saving" : "DialogOpen"; });
+
+// The print dialogs on the screen.
+int PrintDialogs() {
+  GListModel* toplevels = gtk_window_get_toplevels();
+  int count = 0;
+  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+    auto* window = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
+    if (g_str_equal(G_OBJECT_TYPE_NAME(window), "GtkPrintUnixDialog") && gtk_widget_get_visible(window)) ++count;
+    g_object_unref(window);
+  }
+  return count;
+}
+
+TEST(ClosingWhile, ThePrintDialogIsOpenClosesTheDialogToo) {
+  std::optional<WindowFixture> fixture(std::in_place);
+  ASSERT_TRUE(fixture->WaitForPage(0, "/"));
+  // The dialog runs a loop of its own: the user's close is arranged before
+  // the print is asked for. Should the dialog be left on the screen, the
+  // test answers it a while later, so that the print's loop ends.
+  struct Closer {
+    Gtk::Window* window;
+    gint64 closedAt = 0;
+    bool leftAlone = false;
+  } closer{&fixture->window()};
+  const guint source = g_timeout_add(50, [](gpointer data) -> gboolean {
+    auto* self = static_cast<Closer*>(data);
+    if (PrintDialogs() == 0) return G_SOURCE_CONTINUE;
+    if (self->closedAt == 0) {
+      self->closedAt = g_get_monotonic_time();
+      self->window->close();  // as the window's close button does
+    } else if (g_get_monotonic_time() - self->closedAt > 10'000'000) {
+      self->leftAlone = true;
+      GListModel* toplevels = gtk_window_get_toplevels();
+      for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+        auto* window = GTK_WINDOW(g_list_model_get_item(toplevels, i));
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS  // GTK's print dialog is answered only so
+        if (g_str_equal(G_OBJECT_TYPE_NAME(window), "GtkPrintUnixDialog")) {
+          gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+        }
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        g_object_unref(window);
+      }
+    }
+    return G_SOURCE_CONTINUE;
+  }, &closer);
+  fixture->Click("Command19");  // Print: returns once the dialog's loop has
+  EXPECT_TRUE(WaitFor([&] { return !fixture->window().get_visible() && PrintDialogs() == 0; }, 20s));
+  g_source_remove(source);
+  EXPECT_NE(closer.closedAt, 0);
+  EXPECT_FALSE(closer.leftAlone);
+  fixture.reset();
+  EXPECT_TRUE(Responsive());
+}
+
+// A page that asks before it is left, after the user has used it (the
+// engine asks only for a page the user has touched).
+constexpr const char* kAsksBeforeLeaving =
+    "<button id='b' style='margin:40px;width:200px;height:60px'>touch</button>"
+    "<script>window.onbeforeunload = (e) => { e.preventDefault(); e.returnValue = 'sure?'; return 'sure?'; };"
+    "document.getElementById('b').onclick = () => { document.title = 'touched'; };</script>";
+
+// Shows the page at path in view 0 and clicks its button as the user
+// would, then waits for the page's title to say it took the click.
+bool ShowAndTouch(WindowFixture& fixture, const char* path, const std::string& body, const char* title) {
+  AddPage(fixture.site(), path, body);
+  webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + path).c_str());
+  if (!fixture.WaitForPage(0, path)) return false;
+  const auto button = ElementCentre(fixture.view(0), "#b");
+  return button.has_value() &&
+         PointerTo(fixture.window(), *Glib::wrap(GTK_WIDGET(fixture.view(0))), *button, true) &&
+         WaitForTitle(fixture.view(0), title);
+}
+
+// The user's close of a window over a page that asks first: Stay keeps the
+// window, Leave closes it, as a new address would.
+TEST(ClosingWhile, APageAsksBeforeItIsLeftTheWindowAsksItFirst) {
+  // Long enough for a slow build on a busy machine to ask the question
+  // before the wait is over; after Stay the window waits that long before
+  // it stops closing.
+  platform::Timings timings = TestTimings();
+  timings.closeWait = 5s;
+  std::optional<WindowFixture> fixture(std::in_place, true, timings);
+  ASSERT_TRUE(fixture->WaitForPage(0, "/"));
+  ASSERT_TRUE(ShowAndTouch(*fixture, "/leave.htm", kAsksBeforeLeaving, "touched"));
+  const std::string page = fixture->site().base_address() + "/leave.htm";
+
+  gtk::PagePanel& panel = fixture->controls().browser(0).page_requests().panel();
+  for (const bool leave : {false, true}) {
+    SCOPED_TRACE(leave ? "leave" : "stay");
+    fixture->window().close();
+    ASSERT_TRUE(WaitFor([&] { return panel.shown(); }, 20s));
+    EXPECT_EQ(panel.refuse_button().get_label(), "Stay");
+    EXPECT_TRUE(fixture->window().get_visible());
+    g_signal_emit_by_name((leave ? panel.accept_button() : panel.refuse_button()).gobj(), "clicked");
+    if (!leave) {
+      // The window stays, and is no longer closing.
+      ASSERT_TRUE(WaitFor([&] { return !fixture->window().closing().asking(); }, 20s));
+      EXPECT_TRUE(fixture->window().get_visible());
+      EXPECT_EQ(fixture->uri(0), page);
+    }
+  }
+  EXPECT_TRUE(WaitFor([&] { return !fixture->window().get_visible(); }, 20s));
+  fixture.reset();
+  EXPECT_TRUE(Responsive());
+}
+
+// A page that cannot answer whether it may be left (it never stops running,
+// or it waits on an alert of its own, which is not the question about
+// leaving) keeps the window no longer than the close wait, and ends with it.
+TEST(ClosingWhile, APageThatCannotAnswerKeepsTheWindowNoLongerThanTheCloseWait) {
+  using Busy = std::function<void(WindowFixture&)>;
+  const std::pair<const char*, Busy> pages[] = {
+      {"endless script",
+       [](WindowFixture& fixture) {
+         ASSERT_TRUE(ShowAndTouch(fixture, "/busy.htm",
+                                  std::string(kAsksBeforeLeaving) +
+                                      "<script>document.getElementById('b').onclick = () => {"
+                                      " document.title = 'busy'; setTimeout(() => { for (;;) {} }, 0); };</script>",
+                                  "busy"));
+         // The page runs its endless loop now; it answers nothing.
+         EXPECT_FALSE(RunScript(fixture.view(0), "1").has_value());
+       }},
+      {"alert",
+       [](WindowFixture& fixture) {
+         AddPage(fixture.site(), "/alert.htm", "<script>setTimeout(() => alert('wait for me'), 100);</script>");
+         webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/alert.htm").c_str());
+         gtk::PagePanel& panel = fixture.controls().browser(0).page_requests().panel();
+         ASSERT_TRUE(WaitFor([&] { return panel.shown() && panel.message() == "wait for me"; }, 20s));
+       }},
+  };
+  for (const auto& [name, makeBusy] : pages) {
+    SCOPED_TRACE(name);
+    platform::Timings timings = TestTimings();
+    timings.closeWait = 500ms;
+    std::optional<WindowFixture> fixture(std::in_place, true, timings);
+    ASSERT_TRUE(fixture->WaitForPage(0, "/"));
+    makeBusy(*fixture);
+    fixture->window().close();
+    EXPECT_TRUE(WaitFor([&] { return !fixture->window().get_visible(); }, 20s));
+    fixture.reset();
+    EXPECT_TRUE(Responsive());
+  }
+}
 
 }  // namespace
 }  // namespace lumarest::testing

@@ -18,12 +18,15 @@
 
 #include "gui_support.h"
 #include "lumarest/gtk/picture_face.h"
+#include "sessions.h"
 
 // Xlib's macros clash with gtkmm's names: it comes after every gtkmm header.
 #include <gdk/x11/gdkx.h>
 
 namespace lumarest::testing {
 namespace {
+
+LUMAREST_FILE_ALSO_ON(kWayland);
 
 using Texts = std::vector<std::string>;
 
@@ -234,7 +237,7 @@ TEST(CollectionPage, EachClearEmptiesExactlyItsOwnBoxesAndKeepsTheRest) {
       EXPECT_EQ(ShownText(controls, name), empty ? "" : filled(name)) << name;
     }
     EXPECT_EQ(rarity.selected(), 3u) << "Combo2 keeps its selection";
-    EXPECT_EQ(rarity.widget().get_label(), "ULTRA RARE");
+    EXPECT_EQ(rarity.shown_text(), "ULTRA RARE");
     ExpectEntries(controls.list_box("List1"), {"traded"});
     ExpectEntries(controls.list_box("List2"), {"wished"});
   }
@@ -279,6 +282,9 @@ bool TakesTyping(Gtk::Widget& widget) {
   return false;
 }
 
+// A compositor maps a popover (Combo2's list) only on a real input event of
+// the user's.
+LUMAREST_TEST_ON_XVFB_ONLY(CollectionPage, Combo2OffersTheSixRaritiesWithNoneSelected);
 TEST(CollectionPage, Combo2OffersTheSixRaritiesWithNoneSelected) {
   WindowFixture fixture;
   gtk::DropDownListControl& rarity = Combo2(fixture.controls());
@@ -287,14 +293,14 @@ TEST(CollectionPage, Combo2OffersTheSixRaritiesWithNoneSelected) {
   for (guint i = 0; i < rarity.items()->get_n_items(); ++i) offered.push_back(rarity.items()->get_string(i));
   EXPECT_EQ(offered, expected);
   EXPECT_EQ(rarity.selected(), GTK_INVALID_LIST_POSITION);
-  EXPECT_EQ(rarity.widget().get_label(), "");
+  EXPECT_EQ(rarity.shown_text(), "");
 
   // The list opens, and choosing an item from it shows that item.
   fixture.controls().SSTab1().SetTabVisible(7, true);
   fixture.SelectPage(7);
   ASSERT_TRUE(WaitFor([&] { return rarity.widget().get_mapped(); }));
-  rarity.widget().popup();
-  Gtk::Popover& popover = *rarity.widget().get_popover();
+  rarity.popup();
+  Gtk::Popover& popover = rarity.popover();
   ASSERT_TRUE(WaitFor([&] { return popover.get_mapped(); }));
   // A drop-down list: no field to type into, in the box or in its list.
   EXPECT_FALSE(TakesTyping(rarity.widget()));
@@ -303,7 +309,7 @@ TEST(CollectionPage, Combo2OffersTheSixRaritiesWithNoneSelected) {
   ASSERT_TRUE(list != nullptr && GTK_IS_LIST_VIEW(list->gobj()));
   ASSERT_TRUE(list->activate_action("list.activate-item", Glib::Variant<guint>::create(2)));
   EXPECT_EQ(rarity.selected(), 2u);
-  EXPECT_EQ(rarity.widget().get_label(), "SUPER RARE");
+  EXPECT_EQ(rarity.shown_text(), "SUPER RARE");
   EXPECT_TRUE(WaitFor([&] { return !popover.get_visible(); }));
 }
 
@@ -351,6 +357,67 @@ void PressKey(Gtk::Window& window, const char* keys) {
   ASSERT_TRUE(Xdotool({"windowfocus", "--sync", std::to_string(WindowXid(window)), "key", "--clearmodifiers", keys}));
 }
 
+// Combo2 with the keyboard, as a drop-down list without edit field: keys
+// pressed through the X server while the box has the focus.
+LUMAREST_TEST_ON_XVFB_ONLY(CollectionPage, Combo2TakesTheKeysOfADropDownList);
+TEST(CollectionPage, Combo2TakesTheKeysOfADropDownList) {
+  WindowFixture fixture;
+  gtk::ControlSet& controls = fixture.controls();
+  gtk::DropDownListControl& rarity = Combo2(controls);
+  Gtk::Window& window = fixture.window();
+  controls.SSTab1().SetTabVisible(7, true);
+  fixture.SelectPage(7);
+  ASSERT_TRUE(WaitFor([&] { return rarity.widget().get_mapped(); }));
+  rarity.widget().grab_focus();
+  ASSERT_EQ(window.get_focus(), &rarity.widget());
+  Gtk::Popover& popover = rarity.popover();
+
+  struct Step {
+    const char* keys;
+    const char* shown;  // what the box shows afterwards
+  };
+  // With the list closed: Up and Down move the choice and stop at the ends,
+  // Home and End go to them, and a letter chooses the next item that starts
+  // with it, going round; a letter no item starts with changes nothing.
+  const Step steps[] = {
+      {"Down", "COMMON"},      {"Down", "RARE"},      {"Up", "COMMON"},       {"Up", "COMMON"},
+      {"End", "ULTIMATE RARE"}, {"Down", "ULTIMATE RARE"}, {"Home", "COMMON"}, {"s", "SUPER RARE"},
+      {"S", "SECRET RARE"},    {"s", "SUPER RARE"},   {"u", "ULTRA RARE"},    {"u", "ULTIMATE RARE"},
+      {"x", "ULTIMATE RARE"},  {"r", "RARE"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.keys);
+    PressKey(window, step.keys);
+    EXPECT_TRUE(WaitFor([&] { return rarity.shown_text() == step.shown; }, 5s)) << "shows " << rarity.shown_text();
+    EXPECT_FALSE(popover.get_visible()) << "the list opened";
+    EXPECT_EQ(window.get_focus(), &rarity.widget()) << "the focus moved away";
+  }
+  ASSERT_EQ(rarity.selected(), 1u);
+
+  // Alt+Down and F4 open the list; Escape closes it without a change, even
+  // after the highlight moved in it, and gives the focus back to the box.
+  for (const char* opener : {"alt+Down", "F4"}) {
+    SCOPED_TRACE(opener);
+    PressKey(window, opener);
+    ASSERT_TRUE(WaitFor([&] { return popover.get_mapped(); }, 5s)) << "the list did not open";
+    PressKey(window, "Down");
+    PressKey(window, "Escape");
+    EXPECT_TRUE(WaitFor([&] { return !popover.get_visible(); }, 5s)) << "the list stayed open";
+    EXPECT_EQ(rarity.shown_text(), "RARE");
+    EXPECT_TRUE(WaitFor([&] { return window.get_focus() == &rarity.widget(); }, 5s));
+  }
+
+  // In the open list the keyboard starts at the chosen item: Down and Enter
+  // choose the one after it and close the list.
+  PressKey(window, "F4");
+  ASSERT_TRUE(WaitFor([&] { return popover.get_mapped(); }, 5s));
+  PressKey(window, "Down");
+  PressKey(window, "Return");
+  EXPECT_TRUE(WaitFor([&] { return !popover.get_visible(); }, 5s));
+  EXPECT_EQ(rarity.shown_text(), "SUPER RARE");
+  EXPECT_TRUE(WaitFor([&] { return window.get_focus() == &rarity.widget(); }, 5s));
+}
+
 // A stop of the Tab order: the widget that must have the focus, or for a
 // composite control the widget the focus must lie inside.
 struct FocusStop {
@@ -392,6 +459,8 @@ std::string FocusPath(Gtk::Window& window) {
   return path.empty() ? "nothing" : path;
 }
 
+// Moving the focus with keys goes through the X server.
+LUMAREST_TEST_ON_XVFB_ONLY(MainWindowFocus, TabAndShiftTabVisitTheControlsInTabOrder);
 TEST(MainWindowFocus, TabAndShiftTabVisitTheControlsInTabOrder) {
   WindowFixture fixture;
   Gtk::Window& window = fixture.window();
@@ -418,6 +487,7 @@ TEST(MainWindowFocus, TabAndShiftTabVisitTheControlsInTabOrder) {
 
 // On page 5 the tab order runs against the controls' places, so the walk
 // follows the layout's own rule, not the toolkit's geometric one.
+LUMAREST_TEST_ON_XVFB_ONLY(MainWindowFocus, TabOnASelectedPageFollowsItsTabOrderNotThePlaces);
 TEST(MainWindowFocus, TabOnASelectedPageFollowsItsTabOrderNotThePlaces) {
   WindowFixture fixture;
   Gtk::Window& window = fixture.window();

@@ -14,9 +14,12 @@
 #include "log_watch.h"
 #include "lumarest/gtk/colour_scheme.h"
 #include "style_check.h"
+#include "sessions.h"
 
 namespace lumarest::testing {
 namespace {
+
+LUMAREST_FILE_ALSO_ON(kWayland);
 
 TEST(ColourSchemeWithoutABus, GtksOwnStyleStaysAndNothingIsLogged) {
   GDBusConnection* bus = g_dbus_connection_new_for_address_sync(

@@ -23,9 +23,12 @@
 #include "log_watch.h"
 #include "style_check.h"
 #include "lumarest/gtk/colour_scheme.h"
+#include "sessions.h"
 
 namespace lumarest::testing {
 namespace {
+
+LUMAREST_FILE_ALSO_ON(kWayland);
 
 constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
@@ -534,6 +537,8 @@ INSTANTIATE_TEST_SUITE_P(ColourScheme, OwnColoursTest, ::testing::Values(Style::
 
 // ---- the value the portal sends ----
 
+// A parse of values alone: one desktop is enough.
+LUMAREST_TEST_ON_XVFB_ONLY(ColourSchemeOf, ReadsTheNumberInsideOneOrTwoVariants);
 TEST(ColourSchemeOf, ReadsTheNumberInsideOneOrTwoVariants) {
   const std::pair<const char*, std::optional<gtk::ColourScheme>> cases[] = {
       {"<uint32 0>", gtk::ColourScheme::NoPreference},

@@ -18,9 +18,13 @@
 #include "gui_support.h"
 #include "lumarest/layout/resize_rule.h"
 #include "lumarest/main_window/description.h"
+#include "sessions.h"
 
 namespace lumarest::testing {
 namespace {
+
+// The window's size, tabs and face on each kind of desktop.
+LUMAREST_FILE_ALSO_ON(kWayland | kCompositing);
 
 std::string Session() {
   const char* session = std::getenv("LUMAREST_TEST_SESSION");

@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "fault_support.h"
+#include "sessions.h"
 
 namespace lumarest::testing {
 namespace {
+
+LUMAREST_FILE_ALSO_ON(kWayland);
 
 // The misbehaviours of the site's /broken page.
 enum class Answer {

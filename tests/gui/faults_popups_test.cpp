@@ -6,9 +6,12 @@
 #include <string>
 
 #include "fault_support.h"
+#include "sessions.h"
 
 namespace lumarest::testing {
 namespace {
+
+LUMAREST_FILE_ALSO_ON(kWayland);
 
 // The window over the site, with a page that opens windows on its own.
 class Faults : public FaultFixture {

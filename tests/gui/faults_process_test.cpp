@@ -15,9 +15,12 @@
 #include <unistd.h>
 
 #include "fault_support.h"
+#include "sessions.h"
 
 namespace lumarest::testing {
 namespace {
+
+LUMAREST_FILE_ALSO_ON(kWayland);
 
 using Faults = FaultFixture;
 

@@ -11,9 +11,12 @@
 #include <glib/gstdio.h>
 
 #include "fault_support.h"
+#include "sessions.h"
 
 namespace lumarest::testing {
 namespace {
+
+LUMAREST_FILE_ALSO_ON(kWayland);
 
 using Faults = FaultFixture;
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -17,9 +18,10 @@
 #include <gtkmm/init.h>
 
 #include "log_watch.h"
+#include "sessions.h"
 #include "lumarest/gtk/render_paths.h"
+#include "lumarest/gtk/store_preparation.h"
 #include "lumarest/gtk/translations.h"
-#include "lumarest/gtk/web_session.h"
 #include "lumarest/stores/runtime_folder.h"
 
 namespace {
@@ -71,6 +73,17 @@ const std::string& lumarest::testing::LoggedText() { return logged; }
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // Where each test runs is marked next to it (sessions.h); CTest asks for
+  // the tests of a desktop by a filter that names it. A mark that names no
+  // test fails every listing and every run of the program.
+  std::string problem;
+  const std::optional<unsigned> session = lumarest::testing::SessionAskedFor(GTEST_FLAG_GET(filter));
+  const std::string sessionFilter = lumarest::testing::SessionFilter(session.value_or(0), problem);
+  if (!problem.empty()) {
+    fprintf(stderr, "%s", problem.c_str());
+    return 1;
+  }
+  if (session) GTEST_FLAG_SET(filter, sessionFilter);
   // Listing the tests (CTest's discovery) needs no display.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   // The drawing never depends on the machine's GL driver, nor on its

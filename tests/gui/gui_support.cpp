@@ -226,12 +226,12 @@ platform::Timings TestTimings() {
 WindowFixture::WindowFixture(bool siteUp, const platform::Timings& timings)
     : site_(std::make_unique<site::SiteServer>(0)) {
   base_ = siteUp ? site_->base_address() : ClosedPortAddress();
-  window_ = new gtk::Form1Window(base_, timings);
+  window_ = new gtk::Form1Window(base_, timings, &storeNotices_);
   Show();
 }
 
 WindowFixture::WindowFixture(const std::string& base, const platform::Timings& timings)
-    : base_(base), window_(new gtk::Form1Window(base, timings)) {}
+    : base_(base), window_(new gtk::Form1Window(base, timings, &storeNotices_)) {}
 
 bool WindowFixture::Show() {
   window_->present();

@@ -79,6 +79,9 @@ class WindowFixture {
  private:
   std::unique_ptr<site::SiteServer> site_;
   std::string base_;  // the address of the site the views show
+  // What the stores' preparation tells the user, as main gives the
+  // program's window: the first window of a test process shows it.
+  gtk::StoreNotices storeNotices_;
   gtk::Form1Window* window_ = nullptr;
 };
 

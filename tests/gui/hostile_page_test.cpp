@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "gui_support.h"
+#include "lumarest/browse/address_box_rule.h"
+#include "lumarest/browse/page_rules.h"
 #include "lumarest/browse/shown_text.h"
 #include "pointer_input.h"
 
@@ -219,6 +221,49 @@ TEST_F(HostilePageQuickWatch, AnEndlessScriptGetsANoticeAndStoppingItLeavesTheOt
   EXPECT_EQ(fixture.window().last_error(), "");
 }
 
+// A page busy for 1.9 s of every 2 answers every question before the
+// watch's wait of 2 s is over, and is no use to the user all the same: the
+// watch judges the page over the last few seconds, not by one answer.
+TEST_F(HostilePageQuickWatch, APageBusyAlmostAllTheTimeGetsTheNoticeThoughItAnswersInTheEnd) {
+  AddPage(fixture.site(), "/mostly-busy.htm",
+          "<script>function spell() { const end = Date.now() + 1900; while (Date.now() < end) {}"
+          " setTimeout(spell, 100); } setTimeout(spell, 300);</script>");
+  fixture.SelectPage(2);
+  Load(2, "/mostly-busy.htm");
+  gtk::PagePanel& notice = browser(2).responsiveness_watch().notice();
+  EXPECT_TRUE(WaitFor([&] { return notice.shown(); }, 40s));
+  EXPECT_TRUE(Responsive());
+  ExpectViewsAnswer({0, 1});
+  Press(notice.accept_button());
+  EXPECT_TRUE(WaitFor([&] { return browser(2).stopped_notice_shown(); }, 20s));
+}
+
+// A hidden tab's endless alert() loop: its first hundred dialogs are
+// dismissed at once, and each after that a second later, so the loop costs
+// neither the window's process nor the page's a core; the page still gets
+// its answers.
+TEST_F(HostilePage, AHiddenTabsEndlessDialogLoopIsAnsweredASecondAtATime) {
+  AddPage(fixture.site(), "/flood.htm", "<script>setTimeout(() => { for (;;) alert('again'); }, 300);</script>");
+  Load(2, "/flood.htm");  // the first tab stays selected
+  const auto dismissed = [&] { return browser(2).page_requests().dialogs_dismissed(); };
+  ASSERT_TRUE(WaitFor([&] { return dismissed() > browse::kDialogsDismissedAtOnce; }, 30s)) << dismissed();
+  const int from = dismissed();
+  const gint64 at = g_get_monotonic_time();
+  ASSERT_TRUE(WaitFor([&] { return dismissed() >= from + 2; }, 20s)) << "the page got no answer";
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::microseconds(g_get_monotonic_time() - at));
+  // Two answers came: the second held back the whole pause at least.
+  EXPECT_GE(took.count(), browse::kDismissalPauseMs) << dismissed() - from << " dismissed";
+  EXPECT_FALSE(browser(2).page_requests().panel().shown());
+  ExpectViewsAnswer({0, 1});
+  EXPECT_TRUE(Responsive());
+  // The user can leave the page at once all the same.
+  fixture.SelectPage(2);
+  fixture.controls().Combo1().SetText(Address("/tv.htm"));
+  fixture.Click("Command22");
+  EXPECT_TRUE(fixture.WaitForPage(2, "/tv.htm", 20s));
+}
+
 // ---------------------------------------------------------------------------
 // Printing
 
@@ -399,7 +444,7 @@ std::vector<GtkFileChooser*> SaveDialogs() {
   return found;
 }
 
-TEST_F(HostilePage, DownloadsAPageStartsOnItsOwnOpenOneSaveDialogInTheDownloadFolderAndNoneFromAHiddenTab) {
+TEST_F(HostilePage, DownloadsAPageStartsOnItsOwnAreAskedOnceInThePanelAndNoneFromAHiddenTab) {
   // The user's download folder as the desktop names it, or the home folder
   // where it names none; never the working directory.
   const char* named = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
@@ -422,21 +467,30 @@ TEST_F(HostilePage, DownloadsAPageStartsOnItsOwnOpenOneSaveDialogInTheDownloadFo
     ASSERT_TRUE(WaitFor([&] { return watchDialogs() || (watch.started() == 20 && watch.failed() == 20); }, 30s))
         << watch.started() << " started, " << watch.failed() << " refused";
     EXPECT_EQ(mostDialogs, 0u);
+    EXPECT_FALSE(browser(2).page_requests().panel().shown());
     EXPECT_EQ(fixture.controls().StatusBar1().panel_text(), "Download refused: a tab in the background asked for it");
   }
 
+  // The tab shown, without a click: one question in the panel, no save
+  // dialog until the user answers it, the rest refused.
   DownloadWatch watch;
-  Load(0, "/twenty.htm");  // the tab shown: one dialog, the rest refused
+  Load(0, "/twenty.htm");
+  gtk::PagePanel& panel = browser(0).page_requests().panel();
   ASSERT_TRUE(WaitFor([&] { return watchDialogs() || (watch.started() == 20 && watch.failed() == 19); }, 30s))
       << watch.started() << " started, " << watch.failed() << " refused";
-  ASSERT_EQ(SaveDialogs().size(), 1u);
+  EXPECT_EQ(mostDialogs, 0u);
+  ASSERT_TRUE(panel.shown());
+  EXPECT_EQ(panel.message(), "This page wants to save \"file.bin\" on this computer.");
+  Press(panel.accept_button());
+  ASSERT_TRUE(WaitFor([&] { return watchDialogs() || SaveDialogs().size() == 1u; }, 20s));
   EXPECT_EQ(mostDialogs, 1u);
   // GTK's own save dialog, which GTK 4.10 and later deprecate but still
   // show where no portal runs: the test reads and answers it as a user would.
+  // The dialog takes its folder a moment after it opens.
+  GFile* folder = nullptr;
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  GFile* folder = gtk_file_chooser_get_current_folder(SaveDialogs().front());
+  ASSERT_TRUE(WaitFor([&] { return (folder = gtk_file_chooser_get_current_folder(SaveDialogs().front())) != nullptr; }));
   G_GNUC_END_IGNORE_DEPRECATIONS
-  ASSERT_NE(folder, nullptr);
   char* path = g_file_get_path(folder);
   EXPECT_EQ(fs::path(path), downloads);
   g_free(path);
@@ -446,6 +500,55 @@ TEST_F(HostilePage, DownloadsAPageStartsOnItsOwnOpenOneSaveDialogInTheDownloadFo
   G_GNUC_END_IGNORE_DEPRECATIONS
   EXPECT_TRUE(WaitFor([&] { return watch.failed() == 20 && SaveDialogs().empty(); }, 20s));
   EXPECT_EQ(fixture.uri(0), Address("/twenty.htm"));
+  EXPECT_TRUE(Responsive());
+}
+
+TEST_F(HostilePage, APageThatStartsADownloadEveryFewHundredMsAsksOnceAndTheWindowStaysTheUsers) {
+  AddPage(fixture.site(), "/file.bin", std::string(1000, 'x'), "application/octet-stream");
+  AddPage(fixture.site(), "/every.htm",
+          "<body><script>let n = 0; const t = setInterval(() => { const f = document.createElement('iframe');"
+          " f.src = '/file.bin?' + n; document.body.append(f); ++n; document.title = 'asked ' + n;"
+          " if (n == 10) clearInterval(t); }, 700);</script></body>");
+  // The user is typing in the address box as the page starts its downloads.
+  Gtk::Entry& entry = fixture.controls().Combo1().entry();
+  entry.grab_focus();
+  const auto typing = [&] {
+    Gtk::Widget* focus = fixture.window().get_focus();
+    return focus != nullptr && (focus == &entry || focus->is_ancestor(entry));
+  };
+  ASSERT_TRUE(typing());
+  DownloadWatch watch;
+  webkit_web_view_load_uri(fixture.view(0), Address("/every.htm").c_str());
+  gtk::PagePanel& panel = browser(0).page_requests().panel();
+  std::size_t mostDialogs = 0;
+  bool askedAgain = false;
+  bool answered = false;
+  const auto watchWindow = [&] {
+    mostDialogs = std::max(mostDialogs, SaveDialogs().size());
+    if (answered && panel.shown()) askedAgain = true;
+    return false;
+  };
+  ASSERT_TRUE(WaitFor([&] { return watchWindow() || panel.shown(); }, 20s));
+  // The question takes nothing from the user's typing.
+  EXPECT_TRUE(typing());
+  // While it asks, the toolbar acts on the active browser.
+  fixture.SelectPage(1);
+  fixture.Click("Command18");
+  EXPECT_TRUE(fixture.WaitForPage(1, "/om.htm"));
+  fixture.SelectPage(0);
+  ASSERT_TRUE(panel.shown());
+  Press(panel.refuse_button());
+  answered = true;
+  // The page goes on asking; it gets neither a dialog nor another question.
+  ASSERT_TRUE(WaitFor([&] { return watchWindow() || (watch.started() == 10 && watch.failed() == 10); }, 30s))
+      << watch.started() << " started, " << watch.failed() << " refused";
+  ASSERT_TRUE(WaitForTitle(fixture.view(0), "asked 10"));
+  EXPECT_EQ(mostDialogs, 0u);
+  EXPECT_FALSE(askedAgain);
+  EXPECT_EQ(fixture.controls().StatusBar1().panel_text(), "Download refused: the page asked for it without a click");
+  fixture.controls().Combo1().SetText(Address("/tv.htm"));
+  fixture.Click("Command22");
+  EXPECT_TRUE(fixture.WaitForPage(0, "/tv.htm"));
   EXPECT_TRUE(Responsive());
 }
 
@@ -525,24 +628,224 @@ TEST_F(HostilePage, EscapeLeavesAPagesFullscreenBeforeItStopsLoading) {
   EXPECT_EQ(fixture.uri(0), Address("/full.htm"));
 }
 
-// Pasting an address of nearly the edit field's whole capacity (GTK's entry
-// holds at most 65,535 characters) is taken at once, and the keys typed
-// after it are all taken within a bound, with the window answering.
-TEST_F(HostilePage, ALongAddressPastedAndTypedIntoTheBoxIsTakenAndTheWindowAnswers) {
+// The address box holds at most browse::kAddressBoxCharacters characters of
+// the user's. A paste that would make it longer is refused whole, the text
+// it would have replaced included, and the status bar says why; a paste of
+// the box's whole capacity is taken, and a key typed into the full box is
+// refused the same way. The window answers throughout.
+TEST_F(HostilePage, APasteLongerThanTheAddressBoxHoldsIsRefusedWholeAndTheUserIsTold) {
   gtk::AddressBoxControl& box = fixture.controls().Combo1();
+  gtk::StatusBarControl& status = fixture.controls().StatusBar1();
   const std::string head = Address("/film-wager.htm?q=");
-  const std::string pasted = head + std::string(65480 - head.size(), 'a');
+  const std::string fits = head + std::string(browse::kAddressBoxCharacters - head.size(), 'a');
+  const std::string tooLong = fits + "b";
   ASSERT_TRUE(KeyboardFocusOn(fixture.window(), box.entry()));
   ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"}));
-  fixture.window().get_clipboard()->set_text(pasted);
+  ASSERT_TRUE(WaitFor([&] { return box.Text().empty(); }));
+  ASSERT_TRUE(fixture.WaitUntilIdle());
+
+  fixture.window().get_clipboard()->set_text(tooLong);
   ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+v"}));
-  ASSERT_TRUE(WaitFor([&] { return box.Text() == pasted; }, 30s)) << box.Text().size();
-  ASSERT_TRUE(Responsive());
-  const std::string typed(5, 'b');
-  ASSERT_TRUE(Xdotool({"type", "--delay", "1", typed}));
-  ASSERT_TRUE(WaitFor([&] { return box.Text() == pasted + typed; }, 60s)) << box.Text().size();
+  const std::string refusedPaste = "Not pasted: the address would have 8,193 characters, and the address box holds "
+                                   "at most 8,192.";
+  ASSERT_TRUE(WaitFor([&] { return status.panel_text() == refusedPaste; }, 20s)) << status.panel_text();
+  EXPECT_EQ(box.Text(), "");
+
+  fixture.window().get_clipboard()->set_text(fits);
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+v"}));
+  ASSERT_TRUE(WaitFor([&] { return box.Text() == fits; }, 20s)) << box.Text().size();
+  ASSERT_TRUE(Xdotool({"type", "--delay", "1", "c"}));
+  ASSERT_TRUE(WaitFor([&] { return status.panel_text().starts_with("The address box is full"); }, 20s))
+      << status.panel_text();
+  EXPECT_EQ(box.Text(), fits);
+
+  // Over a selection: the selected text stays where the paste is refused.
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+a"}));
+  int start = 0, end = 0;
+  ASSERT_TRUE(WaitFor([&] { return box.entry().get_selection_bounds(start, end) && end - start > 0; }));
+  status.SetPanelText(1, "");
+  fixture.window().get_clipboard()->set_text(tooLong + tooLong);
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "ctrl+v"}));
+  ASSERT_TRUE(WaitFor([&] { return status.panel_text().starts_with("Not pasted"); }, 20s)) << status.panel_text();
+  EXPECT_EQ(box.Text(), fits);
   EXPECT_TRUE(Responsive());
 }
+
+// An address longer than the box holds that a page goes to: the box shows
+// it shortened, and Enter on it as it is shown loads the whole address
+// again, never the shortened one.
+TEST_F(HostilePage, EnterOnALongAddressAsTheBoxShowsItLoadsTheWholeAddress) {
+  AddPage(fixture.site(), "/long.htm", "<title>long</title>");
+  Load(0, "/about.htm");
+  const std::string query = "?q=" + std::string(3 * browse::kAddressBoxCharacters, 'a') + "end";
+  const std::string whole = Address("/long.htm") + query;
+  ASSERT_TRUE(RunScript(fixture.view(0), "location.assign('/long.htm" + query + "'); 'moved'"));
+  gtk::AddressBoxControl& box = fixture.controls().Combo1();
+  ASSERT_TRUE(WaitFor([&] { return box.Text() == whole; }, 20s)) << box.Text().size();
+  ASSERT_TRUE(fixture.WaitForPage(0, "/long.htm" + query));
+  const std::string shown = box.entry().get_text();
+  EXPECT_LE(shown.size(), browse::kShortenedAddressBytes);
+  EXPECT_NE(shown.find("\u2026"), std::string::npos);
+  EXPECT_TRUE(shown.ends_with("end"));
+  int finished = 0;
+  const gulong counter = g_signal_connect_swapped(
+      fixture.view(0), "load-changed", G_CALLBACK(+[](int* count, WebKitLoadEvent event) {
+        if (event == WEBKIT_LOAD_FINISHED) ++*count;
+      }), &finished);
+
+  ASSERT_TRUE(KeyboardFocusOn(fixture.window(), box.entry()));
+  ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "Return"}));
+  const bool loaded = WaitFor([&] { return finished == 1; }, 20s);
+  g_signal_handler_disconnect(fixture.view(0), counter);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(fixture.uri(0), whole);
+  EXPECT_EQ(box.Text(), whole);
+  EXPECT_TRUE(Responsive());
+}
+
+}  // namespace
+}  // namespace lumarest::testing
+
+namespace lumarest::testing {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The user's commands in every state a page can be in
+
+// A state a page can hold its tab in: the page that makes it, and what
+// shows that the page is in it.
+struct PageState {
+  const char* name;
+  const char* page;  // served at /state.htm; nullptr: a load that never ends
+  enum class Ready { DialogAsked, Spinning, Loading, PrintAsked } ready;
+};
+
+void PrintTo(const PageState& state, std::ostream* out) { *out << state.name; }
+
+// Stop's grace is short: what follows it is bounded by the grace, not by the
+// machine's pace.
+platform::Timings ShortStopGrace() {
+  platform::Timings timings = TestTimings();
+  timings.stopGrace = 500ms;
+  return timings;
+}
+
+class UserCommandsInEveryState : public HostilePage, public ::testing::WithParamInterface<PageState> {
+ protected:
+  UserCommandsInEveryState() : HostilePage(ShortStopGrace()) {}
+
+  // Loads an ordinary page and then the state's, in the tab shown, and
+  // waits until the page holds the tab in its state. The page of the state
+  // before is left as the user leaves it, by the tab's Navigate.
+  void Enter(const PageState& state) {
+    fixture.SelectPage(0);
+    const int hangs = fixture.Requests("/hang"), spins = fixture.Requests("/spin-begun");
+    browser(0).Navigate(Address("/about.htm"));
+    ASSERT_TRUE(fixture.WaitForPage(0, "/about.htm", Bound()));
+    if (state.page != nullptr) {
+      webkit_web_view_load_uri(fixture.view(0), Address("/state.htm").c_str());
+    } else {
+      webkit_web_view_load_uri(fixture.view(0), Address("/hang").c_str());
+    }
+    gtk::PagePanel& panel = browser(0).page_requests().panel();
+    const auto ready = [&] {
+      switch (state.ready) {
+        case PageState::Ready::DialogAsked: return panel.shown() && panel.message() == "held";
+        // The page asks the site just before its loop, and takes no
+        // message of the program's before it loops.
+        case PageState::Ready::Spinning: return fixture.Requests("/spin-begun") > spins;
+        case PageState::Ready::Loading:
+          return fixture.Requests("/hang") > hangs && webkit_web_view_is_loading(fixture.view(0));
+        case PageState::Ready::PrintAsked: return panel.shown() && panel.message() == "This page wants to print.";
+      }
+      return false;
+    };
+    ASSERT_TRUE(WaitFor(ready, 20s)) << state.name;
+  }
+  // What follows a command that stops the page or loads over it: Stop's
+  // grace, and the end of a process that did not take it.
+  std::chrono::milliseconds Bound() const { return ShortStopGrace().stopGrace + 15s; }
+};
+
+// Whatever the page is doing, the address box with Enter and with Go, Back,
+// Stop and switching tabs act on the tab shown: the tab switches at once,
+// and the rest within Stop's grace and the end of a process too busy to
+// take it.
+TEST_P(UserCommandsInEveryState, TheToolbarTheAddressBoxAndTheTabsAct) {
+  const PageState& state = GetParam();
+  if (state.page != nullptr) AddPage(fixture.site(), "/state.htm", state.page);
+  AddPage(fixture.site(), "/spin-begun", "");
+  HangingPage hang(fixture.site().soup(), "/hang");
+  gtk::Form1Window& window = fixture.window();
+  Gtk::Entry& entry = fixture.controls().Combo1().entry();
+
+  SCOPED_TRACE("switching tabs");
+  Enter(state);
+  fixture.SelectPage(1);
+  EXPECT_EQ(fixture.controls().SSTab1().Tab(), 1);
+  EXPECT_TRUE(Responsive());
+  fixture.SelectPage(0);
+  EXPECT_EQ(fixture.controls().SSTab1().Tab(), 0);
+
+  for (const char* trigger : {"Return", "Go"}) {
+    SCOPED_TRACE(trigger);
+    Enter(state);
+    fixture.controls().Combo1().SetText(Address("/film-wager.htm"));
+    if (std::string(trigger) == "Go") {
+      fixture.Click("Command22");
+    } else {
+      ASSERT_TRUE(KeyboardFocusOn(window, entry));
+      ASSERT_TRUE(Xdotool({"key", "--clearmodifiers", "Return"}));
+    }
+    EXPECT_TRUE(fixture.WaitForPage(0, "/film-wager.htm", Bound()));
+  }
+
+  {
+    SCOPED_TRACE("Back");
+    Enter(state);
+    WebKitBackForwardListItem* back =
+        webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(fixture.view(0)));
+    ASSERT_NE(back, nullptr);
+    const std::string backTo = webkit_back_forward_list_item_get_uri(back);
+    fixture.Click("Command1");
+    EXPECT_TRUE(fixture.WaitForPage(0, backTo.substr(fixture.site().base_address().size()), Bound()));
+  }
+
+  {
+    SCOPED_TRACE("Stop");
+    Enter(state);
+    fixture.Click("Command17");
+    gtk::PagePanel& panel = browser(0).page_requests().panel();
+    EXPECT_TRUE(WaitFor([&] { return !webkit_web_view_is_loading(fixture.view(0)); }, Bound()));
+    // The page's own dialog is dismissed; a page too busy to take Stop has
+    // stopped with its process; any other answers again.
+    if (state.ready == PageState::Ready::DialogAsked) {
+      EXPECT_FALSE(panel.shown());
+    }
+    if (state.ready == PageState::Ready::Spinning) {
+      EXPECT_TRUE(WaitFor([&] { return browser(0).stopped_notice_shown(); }, Bound()));
+    } else {
+      EXPECT_EQ(RunScript(fixture.view(0), "'alive'"), std::optional<std::string>("alive"))
+          << "stopped notice " << browser(0).stopped_notice_shown();
+    }
+  }
+  EXPECT_TRUE(Responsive());
+  EXPECT_EQ(window.last_error(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostilePage, UserCommandsInEveryState,
+    ::testing::Values(
+        PageState{"ItsOwnDialogOpen", "<title>state</title><script>setTimeout(() => alert('held'), 300);</script>",
+                  PageState::Ready::DialogAsked},
+        PageState{"AScriptInABusyLoop",
+                  "<title>state</title><script>setTimeout(() => { const begun = new XMLHttpRequest();"
+                  " begun.open('GET', '/spin-begun', false); begun.send(); for (;;) {} }, 300);</script>",
+                  PageState::Ready::Spinning},
+        PageState{"ALoadThatNeverEnds", nullptr, PageState::Ready::Loading},
+        PageState{"PrintAsked", "<title>state</title><script>setTimeout(() => print(), 300);</script>",
+                  PageState::Ready::PrintAsked}),
+    [](const ::testing::TestParamInfo<PageState>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumarest::testing

@@ -1,5 +1,6 @@
-// Responses and pages without end: Stop ends an endless response, and the
-// other tabs keep working while one streams.
+// Responses and pages without end: Stop ends an endless response, and
+// everything else a tab fetches, and the other tabs keep working while one
+// streams.
 //
 // The fixtures are bounded: an endless response ends by itself after its
 // limit, whatever the program does.
@@ -196,6 +197,78 @@ INSTANTIATE_TEST_SUITE_P(Limits, EndlessLoad,
                                            EndlessCase{"GzipBomb", AddGzipBomb, false}),
                          [](const ::testing::TestParamInfo<EndlessCase>& info) { return std::string(info.param.name); });
 
+// What a page fetches besides its own load: a script's stream that it reads
+// and throws away, a frame added once the page has loaded, a frame of the
+// page itself. Each fetches the endless response.
+struct FetchCase {
+  const char* name;
+  const char* page;
+  // Whether the page's process takes Stop, or is too busy to and is ended
+  // (a frame's endless page keeps it busy or not as the machine's pace has
+  // it).
+  enum class Process { TakesStop, IsEnded, Either } process;
+};
+
+void PrintTo(const FetchCase& c, std::ostream* out) { *out << c.name; }
+
+class EndlessFetch : public ::testing::TestWithParam<FetchCase> {};
+
+// Stop ends everything the tab fetches, not only its own load: once the
+// page's process has taken Stop, or within Stop's grace and the time a web
+// process takes to end where it is too busy to take it, the server is let
+// go of. The tab is usable again at once after.
+TEST_P(EndlessFetch, StopEndsEverythingTheTabFetches) {
+  const platform::Timings timings = StopTimings();
+  WindowFixture fixture(true, timings);
+  ASSERT_TRUE(fixture.WaitForStartPages());
+  EndlessResponse endless;
+  endless.limit = std::size_t{2} * 1024 * 1024 * 1024;
+  AddEndlessPage(fixture.site(), "/endless.htm", endless);
+  AddPage(fixture.site(), "/fetching.htm", GetParam().page);
+  webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/fetching.htm").c_str());
+  ASSERT_TRUE(WaitFor([&] { return endless.sent > 16u * 1024 * 1024; }, 30s)) << endless.sent << " bytes sent";
+  ASSERT_FALSE(endless.ended);
+
+  fixture.Click("Command17");
+  const gint64 stoppedAt = g_get_monotonic_time();
+  const std::chrono::milliseconds bound = timings.stopGrace + kEndingSlack;
+  EXPECT_TRUE(WaitFor([&] { return endless.ended; }, bound + 30s)) << endless.sent << " bytes sent, still streaming";
+  EXPECT_FALSE(endless.complete) << "the response ended by itself: nobody let go of it";
+  EXPECT_LE(Since(stoppedAt, endless.endedAt).count(), bound.count())
+      << "the connection closed that many ms after Stop, " << endless.sent << " bytes sent";
+  EXPECT_TRUE(WaitFor([&] { return !webkit_web_view_is_loading(fixture.view(0)); }, bound));
+  // Whether the process is ended is decided at the end of Stop's grace.
+  EXPECT_TRUE(WaitFor([&] { return !fixture.controls().browser(0).process_guard().stop_check_due(); }, bound));
+  Settle();
+  if (GetParam().process != FetchCase::Process::Either) {
+    EXPECT_EQ(fixture.controls().browser(0).stopped_notice_shown(), GetParam().process == FetchCase::Process::IsEnded);
+  }
+  EXPECT_TRUE(Responsive());
+  webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/om.htm").c_str());
+  EXPECT_TRUE(fixture.WaitForPage(0, "/om.htm", 30s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, EndlessFetch,
+    ::testing::Values(
+        FetchCase{"ScriptStream",
+                  "<title>fetching</title><script>fetch('/endless.htm').then(r => { const reader = r.body.getReader();"
+                  " const next = () => reader.read().then(part => { if (!part.done) next(); }); next(); });</script>",
+                  FetchCase::Process::TakesStop},
+        FetchCase{"FrameAddedAfterLoad",
+                  "<title>fetching</title><script>addEventListener('load', () => setTimeout(() => {"
+                  " const frame = document.createElement('iframe'); frame.src = '/endless.htm';"
+                  " document.body.append(frame); }, 100));</script><p>a page",
+                  FetchCase::Process::Either},
+        FetchCase{"FrameOfThePage", "<title>fetching</title><iframe src='/endless.htm'></iframe>",
+                  FetchCase::Process::Either},
+        FetchCase{"StreamOfABusyPage",
+                  "<title>fetching</title><script>fetch('/endless.htm').then(r => { const reader = r.body.getReader();"
+                  " let got = 0; const next = () => reader.read().then(part => { got += part.value.length;"
+                  " if (got > (4 << 20)) { for (;;) {} } next(); }); next(); });</script>",
+                  FetchCase::Process::IsEnded}),
+    [](const ::testing::TestParamInfo<FetchCase>& info) { return std::string(info.param.name); });
+
 // A new address entered while a response without end is still loading is
 // Stop, then the new load: the endless one is let go of, and the new page
 // comes within Stop's grace and the time a web process takes to end.
@@ -263,6 +336,43 @@ TEST(Limits, TheWatchMeasuresEveryWebProcessAndTheNetworkProcess) {
                       30s))
       << gtk::EngineProcessesWatched().web << " web and " << gtk::EngineProcessesWatched().network
       << " network processes watched";
+}
+
+// A tab that takes in data without end, a script's stream it reads and
+// throws away, grows the network process all tabs share: the tab's own
+// process is ended before the network process reaches its limit, and the
+// other tabs' pages go on (their loads, too, once the network process is
+// back at its size). The stream is bounded at 8 GB, far more than the
+// network process's limit takes.
+TEST(Limits, ATabTakingInWithoutEndIsStoppedBeforeTheSharedNetworkProcesssLimit) {
+  WindowFixture fixture;
+  ASSERT_TRUE(fixture.WaitForStartPages());
+  ASSERT_TRUE(WaitFor([] { return gtk::EngineProcessesWatched().network == 1; }, 30s));
+  EndlessResponse endless;
+  endless.limit = std::size_t{8} * 1024 * 1024 * 1024;
+  AddEndlessPage(fixture.site(), "/endless.htm", endless);
+  AddPage(fixture.site(), "/taking.htm",
+          "<title>taking</title><script>fetch('/endless.htm').then(r => { const reader = r.body.getReader();"
+          " const next = () => reader.read().then(part => { if (!part.done) next(); }); next(); });</script>");
+  const int endedBefore = gtk::EngineProcessesEndedForMemory();
+  const int tabsBefore = gtk::WebProcessesEndedForIntake();
+  webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/taking.htm").c_str());
+  EXPECT_TRUE(WaitFor([&] { return gtk::WebProcessesEndedForIntake() > tabsBefore || endless.ended; }, 150s))
+      << endless.sent << " bytes sent";
+  EXPECT_EQ(gtk::WebProcessesEndedForIntake(), tabsBefore + 1);
+  // The engine tells the view a moment after the process has gone.
+  EXPECT_TRUE(WaitFor([&] { return fixture.controls().browser(0).stopped_notice_shown(); }, 20s));
+  EXPECT_EQ(gtk::EngineProcessesEndedForMemory(), endedBefore + 1) << "the network process was ended too";
+  EXPECT_TRUE(WaitFor([&] { return endless.ended; }, 30s));
+  EXPECT_FALSE(endless.complete);
+  EXPECT_TRUE(Responsive());
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_FALSE(fixture.controls().browser(i).stopped_notice_shown()) << kStartPaths[i];
+    EXPECT_TRUE(RunScript(fixture.view(i), "document.title").has_value()) << kStartPaths[i];
+  }
+  fixture.SelectPage(1);
+  fixture.Click("Command18");
+  EXPECT_TRUE(fixture.WaitForPage(1, "/om.htm", 30s));
 }
 
 // A page that allocates without end is ended at the web process's limit,

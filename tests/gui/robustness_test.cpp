@@ -9,9 +9,12 @@
 #include "log_watch.h"
 #include "lumarest/browse/address_rule.h"
 #include "lumarest/main_window/form1.h"
+#include "sessions.h"
 
 namespace lumarest::testing {
 namespace {
+
+LUMAREST_FILE_ALSO_ON(kWayland);
 
 // Records the address of every navigation a view asks for and lets only
 // loopback addresses through, so that a test never reaches another host.
@@ -125,6 +128,8 @@ class SweptForm : public platform::FormWindow {
   float width = 0, height = 0;
 };
 
+// The sweep resizes the window through the X server.
+LUMAREST_TEST_ON_XVFB_ONLY(Robustness, ASweepOverWindowSizesRaisesNoWarning);
 TEST(Robustness, ASweepOverWindowSizesRaisesNoWarning) {
   WindowFixture fixture;
   gtk::PlacedLayout& client = fixture.window().client();

@@ -14,9 +14,12 @@
 
 #include "gui_support.h"
 #include "log_watch.h"
+#include "sessions.h"
 
 namespace lumarest::testing {
 namespace {
+
+LUMAREST_FILE_ALSO_ON(kWayland);
 
 namespace fs = std::filesystem;
 
@@ -125,10 +128,25 @@ TEST(Security, DownloadsAreSavedWhereTheUserSaysOrNotAtAll) {
   std::ofstream(userDirs) << "XDG_DOWNLOAD_DIR=\"" << dir.string() << "\"\n";
   g_reload_user_special_dirs_cache();
 
+  int loaded = 0;
+  const gulong counting = g_signal_connect(fixture.view(0), "load-changed",
+                                           G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer count) {
+                                             if (event == WEBKIT_LOAD_FINISHED) ++*static_cast<int*>(count);
+                                           }), &loaded);
   for (const bool accept : {true, false}) {
     SCOPED_TRACE(accept ? "saved" : "cancelled");
     const fs::path target = dir / (accept ? "saved.txt" : "cancelled.txt");
+    // A download the page did not follow a click to: the tab asks once per
+    // page in its panel, and the save dialog opens from the user's answer.
+    // Each round starts on a page of its own.
+    const int before = loaded;
+    webkit_web_view_reload(fixture.view(0));
+    ASSERT_TRUE(WaitFor([&] { return loaded > before; }));
     webkit_web_view_load_uri(fixture.view(0), download.c_str());
+    gtk::PagePanel& panel = fixture.controls().browser(0).page_requests().panel();
+    ASSERT_TRUE(WaitFor([&] { return panel.shown(); }));
+    EXPECT_EQ(FindToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG), nullptr);
+    g_signal_emit_by_name(panel.accept_button().gobj(), "clicked");
     GtkWindow* chooser = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (chooser = FindToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG)) != nullptr; }));
     // Without a desktop portal the save dialog is GTK's own file chooser.
@@ -159,6 +177,7 @@ TEST(Security, DownloadsAreSavedWhereTheUserSaysOrNotAtAll) {
     // The view stays on its page: nothing is opened or shown.
     EXPECT_EQ(fixture.uri(0), fixture.site().base_address() + "/");
   }
+  g_signal_handler_disconnect(fixture.view(0), counting);
   EXPECT_GT(fs::file_size(dir / "saved.txt"), 0u);
   fs::remove(userDirs);
   g_reload_user_special_dirs_cache();

@@ -5,6 +5,7 @@
 
 #include "gui_support.h"
 #include "pointer_input.h"
+#include "sessions.h"
 #include "shortcut_list.h"
 
 namespace lumarest::testing {
@@ -26,6 +27,8 @@ void ExpectListsEveryKey(Gtk::Window& shortcuts, Gtk::Widget& view) {
   for (const Key& key : installed) EXPECT_TRUE(listed.count(key) == 1) << KeyName(key) << " is not listed";
 }
 
+// The list is read from the widgets, which needs no X input.
+LUMAREST_TEST_ALSO_ON(kWayland, Shortcuts, TheShortcutsWindowListsEveryKeyOfTheWindowAndThePage);
 TEST(Shortcuts, TheShortcutsWindowListsEveryKeyOfTheWindowAndThePage) {
   WindowFixture fixture;
   ASSERT_TRUE(fixture.WaitForStartPages());

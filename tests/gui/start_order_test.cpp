@@ -1,11 +1,17 @@
 // The order in which the start pages go to the engine: the Home tab's page
-// first, the other two once the window has drawn its first frame.
+// first, as its view is made, the other two once the window has drawn its
+// first frame; and the application's start, whether its window can be made
+// or not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "gui_support.h"
+#include "lumarest/gtk/application_start.h"
 #include "lumarest/gtk/start_gate.h"
 #include "lumarest/gtk/startup_marks.h"
 
@@ -39,7 +45,11 @@ std::string Uri(WebKitWebView* view) {
 TEST(StartOrder, HiddenTabsPagesWaitForTheFirstFrameAndThenAllThreeLoad) {
   site::SiteServer site(0);
   const std::string base = site.base_address();
-  auto* window = new gtk::Form1Window(base);
+  // Only the first frame opens the gate here: its latest, for a window that
+  // is never drawn, is put beyond the test's waits.
+  platform::Timings timings;
+  timings.startGateLatest = std::chrono::minutes(5);
+  auto* window = new gtk::Form1Window(base, timings);
   gtk::ControlSet& controls = window->controls();
   // The Load handler has run: the Home view has its address, the other two
   // have been asked for theirs but wait.
@@ -47,8 +57,10 @@ TEST(StartOrder, HiddenTabsPagesWaitForTheFirstFrameAndThenAllThreeLoad) {
   EXPECT_EQ(Uri(controls.browser(1).view()), "");
   EXPECT_EQ(Uri(controls.browser(2).view()), "");
 
+  // The first frame goes out without them: their web processes start
+  // right after it.
   bool drawn = false;
-  std::string atFirstFrame1, atFirstFrame2;
+  std::string atFirstFrame1 = "unset", atFirstFrame2 = "unset";
   gtk::AfterFirstFrame(*window, [&] {
     drawn = true;
     atFirstFrame1 = Uri(controls.browser(1).view());
@@ -56,22 +68,67 @@ TEST(StartOrder, HiddenTabsPagesWaitForTheFirstFrameAndThenAllThreeLoad) {
   });
   window->present();
   ASSERT_TRUE(WaitFor([&] { return drawn; }));
-  // Handlers run in the order they were connected: the window's own, which
-  // opens the gate, came first.
-  EXPECT_EQ(atFirstFrame1, base + "/om.htm");
-  EXPECT_EQ(atFirstFrame2, base + "/tv.htm");
+  EXPECT_EQ(atFirstFrame1, "");
+  EXPECT_EQ(atFirstFrame2, "");
+  EXPECT_TRUE(WaitFor([&] { return Uri(controls.browser(1).view()) == base + "/om.htm"; }));
+  EXPECT_EQ(Uri(controls.browser(2).view()), base + "/tv.htm");
 
   for (int i = 0; i < 3; ++i) {
     WebKitWebView* view = controls.browser(i).view();
     EXPECT_TRUE(WaitFor([&] { return Uri(view) == base + kStartPaths[i] && !webkit_web_view_is_loading(view); }))
         << "view " << i;
   }
+  // The Home page was asked for once: the Load handler's Navigate was the
+  // load its view had been sent as it was made, not a second one.
+  const std::vector<std::string> paths = site.requested_paths();
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/"), 1);
   EXPECT_EQ(Uri(controls.browser(3).view()), "");
   EXPECT_EQ(Uri(controls.browser(4).view()), "");
   EXPECT_EQ(window->last_error(), "");
   window->close();
   delete window;
   Settle();
+}
+
+struct StartCase {
+  const char* name;
+  std::function<Gtk::Window*()> make;
+  int status;
+  // What stderr must say, or nothing.
+  const char* says;
+};
+
+// A window whose construction throws ends the program at once with a
+// failure status and the reason on stderr; a window that is made runs the
+// program until it is closed, and the program ends well.
+TEST(StartUp, AWindowThatCannotBeMadeEndsTheProgramWithItsReason) {
+  const StartCase cases[] = {
+      {"throws", []() -> Gtk::Window* { throw std::runtime_error("no room for the window"); }, 1,
+       "Lumarest could not start: its window could not be made (no room for the window)."},
+      {"throws a GLib error",
+       []() -> Gtk::Window* { throw Glib::FileError(Glib::FileError::NO_SPACE_LEFT, "the disk is full"); }, 1,
+       "(the disk is full)"},
+      {"is made",
+       [] {
+         auto* window = new Gtk::Window();
+         Glib::signal_idle().connect_once([window] { window->close(); });
+         return window;
+       },
+       0, nullptr},
+  };
+  for (const StartCase& c : cases) {
+    auto app = Gtk::Application::create("org.lumarest.StartTest", Gio::Application::Flags::NON_UNIQUE);
+    ::testing::internal::CaptureStderr();
+    const int status = gtk::RunWithOneWindow(app, c.make);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status) << c.name;
+    if (c.says != nullptr) {
+      EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
+    } else {
+      EXPECT_EQ(said.find("could not start"), std::string::npos) << c.name << ": " << said;
+    }
+    EXPECT_EQ(app->get_windows().size(), 0u) << c.name;
+  }
 }
 
 }  // namespace

@@ -386,33 +386,53 @@ TEST_F(StoresTest, ASoundStoreIsKeptFromOneStartToTheNext) {
   }
 }
 
+// How the case's folder is mounted in a mount namespace of the child's own
+// (which even root cannot write past): as it is, read-only, or as a small
+// disk of its own that is full.
+enum class Mount { AsItIs, ReadOnly, Full };
+
+// The command that runs the child with folder mounted so, or nothing.
+std::vector<std::string> MountPrefix(Mount mount, const fs::path& folder) {
+  const char* script = nullptr;
+  switch (mount) {
+    case Mount::AsItIs:
+      return {};
+    case Mount::ReadOnly:
+      script = "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && shift && exec \"$@\"";
+      break;
+    case Mount::Full:
+      script = "mount -t tmpfs -o size=512k,mode=0700 lumarest-full \"$1\" && "
+               "{ head -c 1M /dev/zero >\"$1/fill\" 2>/dev/null; shift; exec \"$@\"; }";
+      break;
+  }
+  return {"unshare", "-rm", "sh", "-c", script, "sh", folder.string()};
+}
+
+bool MountNamespacesWork() { return system("unshare -rm true >/dev/null 2>&1") == 0; }
+
 struct UnusableCase {
   const char* name;
   // Sets the folders up; returns the folder the notice must name.
   std::function<std::string(StoresTest&, std::map<std::string, std::string>&, const fs::path&)> make;
-  bool readOnly = false;
+  Mount mount = Mount::AsItIs;
+  // Why the notice must say the folder cannot be used, where the case
+  // checks it.
+  const char* why = nullptr;
 };
 
 void PrintTo(const UnusableCase& c, std::ostream* out) { *out << c.name; }
 
 class UnusableFolder : public StoresTest, public ::testing::WithParamInterface<UnusableCase> {};
 
-// A file where a folder belongs, or a read-only disk: the window works, the
-// cookies live in memory for the session, the user is told where and why,
-// once, and nothing of the user's is changed.
+// A file where a folder belongs, a read-only disk or a full one: the window
+// works, the cookies live in memory for the session, the user is told where
+// and why, once, and nothing of the user's is changed.
 TEST_P(UnusableFolder, LeavesCookiesInMemoryAndTheUserIsToldOnce) {
   const std::string named = GetParam().make(*this, env_, root_);
-  std::vector<std::string> prefix;
-  if (GetParam().readOnly) {
-    // A read-only disk, which even root cannot write: the data folder bound
-    // read-only in a mount namespace of the child's own.
-    if (system("unshare -rm true >/dev/null 2>&1") != 0) {
-      GTEST_SKIP() << "no user namespaces here for a read-only mount";
-    }
-    prefix = {"unshare", "-rm", "sh", "-c",
-              "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && shift && exec \"$@\"", "sh",
-              store().string()};
+  if (GetParam().mount != Mount::AsItIs && !MountNamespacesWork()) {
+    GTEST_SKIP() << "no user namespaces here for a mount of the data folder";
   }
+  const std::vector<std::string> prefix = MountPrefix(GetParam().mount, store());
   const std::string cookiesBefore = Read(cookies());
   ChildRun run = Run(false, prefix);
   EXPECT_CHILD_RAN(run);
@@ -420,6 +440,9 @@ TEST_P(UnusableFolder, LeavesCookiesInMemoryAndTheUserIsToldOnce) {
   EXPECT_EQ(run.report.at("notices"), "1");
   EXPECT_EQ(run.report["headline"], "Lumarest cannot save cookies on this computer");
   EXPECT_NE(run.report["detail"].find("It cannot use " + named + " ("), std::string::npos) << run.report["detail"];
+  if (GetParam().why != nullptr) {
+    EXPECT_NE(run.report["detail"].find(GetParam().why), std::string::npos) << run.report["detail"];
+  }
   EXPECT_EQ(Read(cookies()), cookiesBefore);
   EXPECT_EQ(Read(root_ / "file"), "not a folder");
 }
@@ -437,11 +460,6 @@ INSTANTIATE_TEST_SUITE_P(
                        env["XDG_DATA_HOME"] = FileInTheWay(root);
                        return env["XDG_DATA_HOME"] + "/lumarest";
                      }},
-        UnusableCase{"CacheHomeIsAFile",
-                     [](StoresTest&, auto& env, const fs::path& root) {
-                       env["XDG_CACHE_HOME"] = FileInTheWay(root);
-                       return env["XDG_CACHE_HOME"] + "/lumarest";
-                     }},
         UnusableCase{"HomeIsAFile",
                      [](StoresTest&, auto& env, const fs::path& root) {
                        env["HOME"] = FileInTheWay(root);
@@ -455,8 +473,56 @@ INSTANTIATE_TEST_SUITE_P(
                        t.Sql(std::string(kEngineTable));
                        return t.store().string();
                      },
-                     true}),
+                     Mount::ReadOnly},
+        // The engine drops every cookie write a full disk refuses, and says
+        // nothing: the program finds the disk full before it starts.
+        UnusableCase{"FullDataDisk",
+                     [](StoresTest& t, auto&, const fs::path& root) {
+                       FileInTheWay(root);
+                       fs::create_directories(t.store());
+                       return t.store().string();
+                     },
+                     Mount::Full, "the disk is full"}),
     [](const ::testing::TestParamInfo<UnusableCase>& info) { return std::string(info.param.name); });
+
+struct CacheCase {
+  const char* name;
+  // Makes the cache folder unusable for the second start.
+  std::function<void(StoresTest&, std::map<std::string, std::string>&, const fs::path&)> make;
+  Mount mount = Mount::AsItIs;
+};
+
+void PrintTo(const CacheCase& c, std::ostream* out) { *out << c.name; }
+
+class UnusableCacheFolder : public StoresTest, public ::testing::WithParamInterface<CacheCase> {};
+
+// A cache folder that cannot be used costs only the cache: the data
+// folder's saved cookies are sent at the next start, the new ones still
+// reach the disk, and nothing needs telling.
+TEST_P(UnusableCacheFolder, KeepsTheDataFoldersSavedCookies) {
+  ChildRun first = Run(true);
+  EXPECT_CHILD_RAN(first);
+  ASSERT_EQ(first.report.at("on-disk"), "yes");
+  GetParam().make(*this, env_, root_);
+  if (GetParam().mount != Mount::AsItIs && !MountNamespacesWork()) {
+    GTEST_SKIP() << "no user namespaces here for a mount of the cache folder";
+  }
+  ChildRun second = Run(true, MountPrefix(GetParam().mount, root_ / "cache" / "lumarest"));
+  EXPECT_CHILD_RAN(second);
+  ExpectCookiesWork(second);
+  EXPECT_NE(second.report.at("sent-before-login").find(kCookie), std::string::npos) << second.output;
+  EXPECT_EQ(second.report.at("on-disk"), "yes");
+  EXPECT_EQ(second.report.at("notices"), "0") << second.report["headline"];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, UnusableCacheFolder,
+    ::testing::Values(CacheCase{"CacheHomeIsAFile",
+                                [](StoresTest&, auto& env, const fs::path& root) {
+                                  env["XDG_CACHE_HOME"] = FileInTheWay(root);
+                                }},
+                      CacheCase{"ReadOnlyCacheFolder", [](StoresTest&, auto&, const fs::path&) {}, Mount::ReadOnly}),
+    [](const ::testing::TestParamInfo<CacheCase>& info) { return std::string(info.param.name); });
 
 struct RuntimeCase {
   const char* name;

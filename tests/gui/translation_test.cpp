@@ -12,10 +12,13 @@
 #include <string>
 
 #include "gui_support.h"
+#include "sessions.h"
 #include "shortcut_list.h"
 
 namespace lumarest::testing {
 namespace {
+
+LUMAREST_FILE_ALSO_ON(kWayland);
 
 TEST(Translation, NoticesAndStatusTextsAreGermanAndTheDesignsTextsStayAsTheyAre) {
   const std::string messages = std::setlocale(LC_MESSAGES, nullptr);

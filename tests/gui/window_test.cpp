@@ -2,14 +2,22 @@
 // start pages, and resizing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "gui_support.h"
+#include "log_watch.h"
 #include "lumarest/app_identity.h"
 #include "lumarest/layout/resize_rule.h"
+#include "sessions.h"
+
+// After gtkmm's headers, which Xlib's macros would break.
+#include <gdk/x11/gdkx.h>
 
 namespace lumarest::testing {
 namespace {
+
+LUMAREST_FILE_ALSO_ON(kWayland);
 
 std::vector<std::string> VisibleTabs(Gtk::Notebook& notebook) {
   std::vector<std::string> captions;
@@ -54,6 +62,7 @@ TEST(Window, OpensWithItsThreeTabsWhenTheSiteIsDown) {
 // X only: the window is resized from outside, through the X server, as a
 // user dragging its border would (design_size_test.cpp has the window
 // resizing itself, on every desktop).
+LUMAREST_TEST_ON_XVFB_ONLY(Window, ResizingGivesTheTabControlAndTheViewsTheRulesSizes);
 TEST(Window, ResizingGivesTheTabControlAndTheViewsTheRulesSizes) {
   WindowFixture fixture;
   gtk::Form1Window& window = fixture.window();
@@ -80,6 +89,30 @@ TEST(Window, ResizingGivesTheTabControlAndTheViewsTheRulesSizes) {
     Gtk::Widget& shown = fixture.controls().browser(0).widget();
     EXPECT_EQ(shown.get_width(), std::max<int>(0, static_cast<int>(std::lround(rule[1].value / 15))));
   }
+}
+
+// Without a window manager the X server gives the window whatever size it
+// is asked for, far below the window's minimum; the window then lays out
+// at its minimum, cut off, and logs nothing (it logged a critical and six
+// negative sizes).
+TEST(Window, ForcedTo1x1ByTheXServerItLogsNothing) {
+  if (!GDK_IS_X11_DISPLAY(gdk_display_get_default())) GTEST_SKIP() << "the X server's own resize";
+  WindowFixture fixture;
+  ASSERT_TRUE(fixture.Show());
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(fixture.window().gobj()));
+  int smallest = gdk_surface_get_width(surface);
+  const gulong watching = g_signal_connect(surface, "layout", G_CALLBACK(+[](GdkSurface*, int width, int, gpointer data) {
+                                             int& least = *static_cast<int*>(data);
+                                             least = std::min(least, width);
+                                           }), &smallest);
+  const int warningsBefore = LoggedWarnings();
+  ASSERT_TRUE(Xdotool({"windowsize", std::to_string(WindowXid(fixture.window())), "1", "1"}));
+  EXPECT_TRUE(WaitFor([&] { return smallest <= 1; }));
+  Settle();
+  g_signal_handler_disconnect(surface, watching);
+  EXPECT_EQ(LoggedWarnings(), warningsBefore) << LoggedText();
+  ASSERT_TRUE(ResizeWindow(fixture.window(), 800, 600));
+  EXPECT_TRUE(Responsive());
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #                     with its compositor on), as an X11 desktop has
 #   wayland           a headless Wayland compositor (with-wayland.sh)
 # Xvfb picks a free display itself (-displayfd), which leaves no race
-# between tests started at the same moment.
+# between tests started at the same moment. The screen is 1280 by 1024
+# logical pixels at the scale GDK_SCALE gives (1 unless set), so a window
+# of the design size fits on it at every scale.
 set -euo pipefail
 session=${LUMAREST_TEST_SESSION:-x11}
 case "$session" in
@@ -34,7 +36,8 @@ cleanup() {
   echo "with-display.sh: could not remove $dir" >&2
 }
 trap cleanup EXIT
-Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$dir/display" 2>"$dir/log" &
+scale=${GDK_SCALE:-1}
+Xvfb -displayfd 1 -screen 0 "$((1280 * scale))x$((1024 * scale))x24" -nolisten tcp >"$dir/display" 2>"$dir/log" &
 pids+=($!)
 for _ in $(seq 100); do
   [[ -s "$dir/display" ]] && break

@@ -1,26 +1,15 @@
 #!/usr/bin/env bash
 # The Debian package: cpack -G DEB into a scratch folder, then the package's
 # files (unpacked with dpkg -x), their owners and modes, and its control
-# fields: the libraries' packages dpkg-shlibdeps found, the run-time
-# dependencies added by hand, the recommended media plugins.
+# fields: the libraries' packages dpkg-shlibdeps found, and the run-time
+# dependencies added by hand, none of which a library brings already.
 #   check_package.sh BUILD_DIR SCRATCH_DIR APP_ID PROGRAM SOURCE_DIR VERSION
 set -euo pipefail
 build=$1 scratch=$2 app_id=$3 program=$4 source_dir=$5 version=$6
 source "$(dirname "$0")/installed_tree.sh"
+source "$(dirname "$0")/make_package.sh"
 
-rm -rf "$scratch"
-mkdir -p "$scratch"
-if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1; then
-  cat "$scratch/cpack.log" >&2
-  exit 1
-fi
-shopt -s nullglob
-debs=("$scratch"/*.deb)
-if [[ ${#debs[@]} -ne 1 ]]; then
-  echo "FAIL: cpack made ${#debs[@]} packages, not one" >&2
-  exit 1
-fi
-deb=${debs[0]}
+make_package "$build" "$scratch"
 arch=$(dpkg --print-architecture)
 [[ $(basename "$deb") == "${program}_${version}_${arch}.deb" ]] ||
   problem "the package file is $(basename "$deb"), not ${program}_${version}_${arch}.deb"
@@ -62,13 +51,40 @@ depends=$(field Depends)
 # some of them with a "t64" ending in its move to a 64-bit time_t
 # (libglib2.0-0t64); there either name is the library.
 for p in libwebkitgtk-6.0-4 libgtkmm-4.0-0 libglibmm-2.68-1 libgtk-4-1 libglib2.0-0 libstdc++6 libc6 \
-         glib-networking librsvg2-common; do
+         librsvg2-common; do
   names "$depends" "$p" || names "$depends" "${p}t64" || problem "Depends does not name $p: $depends"
 done
-recommends=$(field Recommends)
-for p in gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav; do
-  names "$recommends" "$p" || problem "Recommends does not name $p: $recommends"
+
+# What is added by hand (Packaging.cmake, as CPack was given it) names
+# nothing that the linked libraries already bring: a dependency of theirs,
+# however deep, in Depends, and a dependency or recommendation of theirs in
+# Recommends. Those would only pin what the libraries' maintainers decide.
+hand_given() { sed -n "s/^set(CPACK_DEBIAN_PACKAGE_$1 \"\(.*\)\")\$/\1/p" "$build/CPackConfig.cmake" | tr ',' '\n' |
+                 sed 's/^ *//; s/ *(.*//; /^$/d'; }
+package_names() { tr ',|' '\n\n' <<<"$1" | sed 's/^ *//; s/ *(.*//; /^$/d'; }
+by_hand=$(hand_given DEPENDS)
+libraries=$(package_names "$depends" | grep -vxF -f <(echo "$by_hand") || true)
+# The packages the libraries bring, recommended ones too unless told
+# --no-recommends; apt-cache lists each package reached on a line of its own.
+closure() {
+  # shellcheck disable=SC2086 # one package name a word
+  apt-cache depends --recurse --no-suggests --no-conflicts --no-breaks --no-replaces --no-enhances "$@" \
+    $libraries 2>/dev/null | grep -v '^ ' | sort -u
+}
+brought=$(closure --no-recommends)
+grep -qx libc6 <<<"$brought" || problem "apt-cache does not know the libraries' dependencies: $libraries"
+for p in $by_hand; do
+  if grep -qxF "$p" <<<"$brought"; then
+    problem "Depends names $p, which a linked library already depends on"
+  fi
 done
+brought_or_recommended=$(closure)
+for p in $(hand_given RECOMMENDS); do
+  if grep -qxF "$p" <<<"$brought_or_recommended"; then
+    problem "Recommends names $p, which a linked library already depends on or recommends"
+  fi
+done
+recommends=$(field Recommends)
 
 # Every dependency resolves against this system's packages: apt would
 # install the package as it is (a simulation; nothing is installed).

@@ -35,12 +35,16 @@ check_installed_tree() {
   local metainfo=usr/share/metainfo/$app_id.metainfo.xml
   local png=usr/share/icons/hicolor/32x32/apps/$app_id.png
   local svg=usr/share/icons/hicolor/scalable/apps/$app_id.svg
+  local symbolic=usr/share/icons/hicolor/symbolic/apps/$app_id-symbolic.svg
   local man=usr/share/man/man1/$program.1.gz
+  local copyright=usr/share/doc/$program/copyright
+  local changelog=usr/share/doc/$program/changelog.gz
   problems=0
 
   # Exactly these files: no test, benchmark, demo site, library or header.
   local expected found
-  expected=$(printf '%s\n' "$bin" "$desktop" "$metainfo" "$png" "$svg" "$man" | sort)
+  expected=$(printf '%s\n' "$bin" "$desktop" "$metainfo" "$png" "$svg" "$symbolic" "$man" \
+                           "$copyright" "$changelog" | sort)
   # and a catalogue of the program's texts for each language of po/LINGUAS.
   expected=$( (echo "$expected"; sed -n 's|^\([^#].*\)$|usr/share/locale/\1/LC_MESSAGES/lumarest.mo|p' \
     "$source_dir/po/LINGUAS") | sort)
@@ -62,6 +66,31 @@ check_installed_tree() {
   fi
   if [[ -f "$root/$svg" ]]; then
     cmp -s "$root/$svg" "$source_dir/ui/resources/lumarest.svg" || problem "$svg is not the bundled SVG icon"
+    grep -q '<svg [^>]*width="128" height="128" viewBox="0 0 128 128"' "$root/$svg" ||
+      problem "$svg is not drawn on the 128x128 canvas of a GNOME application icon"
+  fi
+  if [[ -f "$root/$symbolic" ]]; then
+    cmp -s "$root/$symbolic" "$source_dir/ui/resources/lumarest-symbolic.svg" ||
+      problem "$symbolic is not the symbolic icon of the source tree"
+  fi
+  # GIO tells an SVG file by "<svg" in its first 256 bytes (shared-mime-info's
+  # rule); an icon whose opening comment pushes it further is not loaded.
+  local icon_svg
+  for icon_svg in "$svg" "$symbolic"; do
+    [[ -f "$root/$icon_svg" ]] || continue
+    head -c 256 "$root/$icon_svg" | grep -q '<svg' || problem "$icon_svg has no <svg in its first 256 bytes"
+  done
+
+  # The copyright file is in Debian's machine-readable form; the changelog
+  # is compressed without a name or time (gzip -n: flags byte 0, time 0).
+  if [[ -f "$root/$copyright" ]]; then
+    head -n1 "$root/$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+      problem "$copyright does not open with the machine-readable format's Format line"
+  fi
+  if [[ -f "$root/$changelog" ]]; then
+    [[ $(od -An -tx1 -j3 -N5 "$root/$changelog" | tr -d ' ') == 0000000000 ]] ||
+      problem "$changelog carries a file name or time (not gzip -n)"
+    zcat "$root/$changelog" | cmp -s - "$source_dir/data/changelog" || problem "$changelog is not data/changelog"
   fi
 
   # The manual page is compressed and opens as a page of section 1.

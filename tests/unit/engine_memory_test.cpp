@@ -85,5 +85,52 @@ TEST(MemoryLimitsByProcess, TheEnginesProcessesAreToldByTheirCommandNames) {
   }
 }
 
+// A tab that takes in data without end is ended before the network process
+// reaches its limit: the web process that read the most, once the network
+// process holds half its limit and still grows.
+TEST(MemoryLimitsByProcess, TheTabTakingInIsEndedBeforeTheSharedNetworkProcessReachesItsLimit) {
+  struct Case {
+    const char* name;
+    NetworkIntake network;
+    std::vector<WebProcessReads> web;
+    int ended;
+  };
+  const MemoryLimits limits = Limits(1024, 512);
+  const Case cases[] = {
+      {"under half", {255 * kMb, 40 * kMb}, {{10, 9000}, {11, 3}}, 0},
+      {"at half and growing", {256 * kMb, 40 * kMb}, {{10, 9000}, {11, 3}}, 10},
+      {"the most reads win", {300 * kMb, 40 * kMb}, {{10, 300}, {11, 9000}, {12, 0}}, 11},
+      {"not growing", {300 * kMb, kIntakeGrowthBytes - 1}, {{10, 9000}}, 0},
+      {"growing just enough", {300 * kMb, kIntakeGrowthBytes}, {{10, 9000}}, 10},
+      {"no tab reads enough", {300 * kMb, 40 * kMb}, {{10, kIntakeReads - 1}, {11, 0}}, 0},
+      {"reads just enough", {300 * kMb, 40 * kMb}, {{10, kIntakeReads}, {11, 0}}, 10},
+      {"no web process", {300 * kMb, 40 * kMb}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WebProcessTakingIn(c.network, c.web, limits), c.ended);
+  }
+  EXPECT_EQ(WebProcessTakingIn({300 * kMb, 40 * kMb}, std::vector<WebProcessReads>{{10, 9000}}, Limits(1024, 0)), 0)
+      << "a network limit of 0 is no limit";
+}
+
+TEST(MemoryLimitsByProcess, ReadCallsAreTheSyscrLineOfTheIoFile) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint64_t> reads;
+  };
+  const Case cases[] = {
+      {"rchar: 0\nwchar: 12\nsyscr: 20767\nsyscw: 5\n", 20767},
+      {"syscr: 3\n", 3},
+      {"rchar: 0\nsyscr: \n", std::nullopt},
+      {"rchar: 0\nxsyscr: 9\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ReadsFromIo(c.text), c.reads);
+  }
+}
+
 }  // namespace
 }  // namespace lumarest::stores

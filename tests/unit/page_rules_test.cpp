@@ -1,5 +1,6 @@
 // The page rules: every combination of facts that decides a script
-// dialog, a print request and a new window, and the decision it gets.
+// dialog, a print request, a new window and a download, and the decision
+// it gets.
 #include <gtest/gtest.h>
 
 #include "lumarest/browse/page_rules.h"
@@ -76,6 +77,56 @@ TEST(PageRules, ANewWindowNeedsAPressAndLeavesTheSiteOncePerPress) {
     SCOPED_TRACE(testing::Message() << "press " << c.facts.userPress << ", web " << c.facts.webAddress << ", site "
                                     << c.facts.intoTheSite << ", opened " << c.facts.pressOpenedBrowserAlready);
     EXPECT_EQ(DecideNewWindow(c.facts), c.decision);
+  }
+}
+
+TEST(PageRules, ADownloadFollowsAPressOnceAndIsOtherwiseAskedInThePanelOncePerPage) {
+  using enum DownloadDecision;
+  struct Case {
+    DownloadFacts facts;
+    DownloadDecision decision;
+  };
+  const Case cases[] = {
+      {{.recentPress = true, .tabShown = true}, SaveDialog},
+      // A press in the tab just left is still the user's.
+      {{.recentPress = true, .tabShown = false}, SaveDialog},
+      {{.recentPress = true, .tabShown = true, .askedThisDocument = true, .questionOpen = true}, SaveDialog},
+      // One save dialog at a time, whoever asks.
+      {{.saveDialogOpen = true, .recentPress = true, .tabShown = true}, RefuseWhileSaveDialogOpen},
+      {{.saveDialogOpen = true, .tabShown = true}, RefuseWhileSaveDialogOpen},
+      {{.saveDialogOpen = true, .tabShown = false}, RefuseWhileSaveDialogOpen},
+      // The rest of a press's downloads, while it is recent and after.
+      {{.recentPress = true, .pressDownloadedAlready = true, .tabShown = true}, AskInPanel},
+      {{.recentPress = true, .pressDownloadedAlready = true, .tabShown = true, .askedThisDocument = true},
+       RefuseUnasked},
+      {{.recentPress = true, .pressDownloadedAlready = true, .tabShown = false}, RefuseFromHiddenTab},
+      // Without a press: the tab shown asks once, in the panel.
+      {{.tabShown = true}, AskInPanel},
+      {{.pressDownloadedAlready = true, .tabShown = true}, AskInPanel},
+      {{.tabShown = true, .askedThisDocument = true}, RefuseUnasked},
+      {{.tabShown = true, .questionOpen = true}, RefuseUnasked},
+      {{.tabShown = false}, RefuseFromHiddenTab},
+      {{.tabShown = false, .askedThisDocument = true, .questionOpen = true}, RefuseFromHiddenTab},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dialog " << c.facts.saveDialogOpen << ", press " << c.facts.recentPress
+                                    << ", downloaded " << c.facts.pressDownloadedAlready << ", shown "
+                                    << c.facts.tabShown << ", asked " << c.facts.askedThisDocument << ", open "
+                                    << c.facts.questionOpen);
+    EXPECT_EQ(DecideDownload(c.facts), c.decision);
+  }
+}
+
+TEST(PageRules, AFloodOfDismissedDialogsIsAnsweredSlowlyPastItsFirstHundred) {
+  struct Case {
+    int dismissed;
+    std::int64_t delayMs;
+  };
+  const Case cases[] = {{1, 0}, {52, 0}, {kDialogsDismissedAtOnce, 0}, {kDialogsDismissedAtOnce + 1, kDismissalPauseMs},
+                        {100000, kDismissalPauseMs}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dismissed);
+    EXPECT_EQ(DismissalDelayMs(c.dismissed), c.delayMs);
   }
 }
 

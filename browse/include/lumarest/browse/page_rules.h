@@ -19,6 +19,13 @@
 // into the site opens in the same tab; one to another site opens in the
 // desktop's default browser, once per press, however often the click's
 // handler asks.
+//
+// Downloads: one save dialog at a time. A download shortly after the
+// user's press in the page opens the save dialog, once per press; one from
+// a hidden tab without a press is refused; one the tab shown starts by
+// itself is asked once per page in the panel over the page, which takes no
+// focus, so the save dialog, which does, opens only from the user's answer
+// and never in the middle of their typing; every other one is refused.
 #pragma once
 
 #include <cstdint>
@@ -61,5 +68,40 @@ struct NewWindowFacts {
 enum class NewWindowDecision : std::uint8_t { Ignore, OpenInTab, OpenInDefaultBrowser };
 
 NewWindowDecision DecideNewWindow(const NewWindowFacts& facts);
+
+struct DownloadFacts {
+  bool saveDialogOpen = false;  // a save dialog of any tab's is on the screen
+  bool recentPress = false;     // the user pressed in the page just now
+  // The user's latest press, recent or not, has opened a save dialog
+  // already: the rest of its handler's downloads are not asked about.
+  bool pressDownloadedAlready = false;
+  bool tabShown = false;
+  bool askedThisDocument = false;  // this page's panel asked about a download
+  bool questionOpen = false;       // the panel over the page asks something now
+};
+
+// Each refusal names its reason, which the status text tells the user.
+enum class DownloadDecision : std::uint8_t {
+  SaveDialog,
+  AskInPanel,
+  RefuseWhileSaveDialogOpen,
+  RefuseFromHiddenTab,
+  RefuseUnasked,
+};
+
+DownloadDecision DecideDownload(const DownloadFacts& facts);
+
+// A flood of dismissed dialogs: a page that calls alert() in an endless
+// loop in a hidden tab would have its dialogs dismissed as fast as the two
+// processes can pass them, a core's worth of work for ever. The first
+// kDialogsDismissedAtOnce of a page's dismissed dialogs are answered at
+// once; each one after waits kDismissalPauseMs for its answer, during which
+// the page's process waits without work.
+inline constexpr int kDialogsDismissedAtOnce = 100;
+inline constexpr std::int64_t kDismissalPauseMs = 1000;
+
+// How long the answer to a dismissed dialog waits; dismissedThisDocument
+// counts this one.
+std::int64_t DismissalDelayMs(int dismissedThisDocument);
 
 }  // namespace lumarest::browse

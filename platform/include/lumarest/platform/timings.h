@@ -5,8 +5,9 @@
 // responsiveness watch asks a shown page's process a question now and then
 // and tells the user when the answer is late, a page's request counts as the
 // user's for a moment after their click, the hidden tabs' start pages wait
-// for the window's first frame, and the cookie file's check waits for another
-// program that holds the file. The window takes one Timings and hands each
+// for the window's first frame, the cookie file's check waits for another
+// program that holds the file, and closing the window waits for the page
+// shown to say whether it may be left. The window takes one Timings and hands each
 // part the waits it uses; nothing else in the program chooses a wait.
 //
 // A default Timings holds the user's values. Tests choose other values where
@@ -36,6 +37,9 @@ struct Timings {
   // How long the cookie file's check waits for another program that holds
   // the file locked before it leaves the file undecided.
   std::chrono::milliseconds storeBusyWait{2000};
+  // How long closing the window waits for the page shown to say whether
+  // it may be left, when it neither answers nor asks the user.
+  std::chrono::milliseconds closeWait{2000};
 };
 
 }  // namespace lumarest::platform

@@ -27,6 +27,12 @@ void SetPresentational(Gtk::Widget& widget);
 // reaches screen readers on its own; null when there is none.
 Gtk::Widget* DropDownButton(Gtk::Widget& box);
 
+// Names the parts that the toolkit's own composite widgets bring inside
+// WIDGET (the scroll bars of a scrolled window, the column headers of a
+// column view), which screen readers would otherwise hear by their class
+// names, and hides the undecorated inner parts of a scroll bar.
+void NameToolkitParts(Gtk::Widget& widget);
+
 // The widget's role, for a plain container that stands for something
 // (the status bar). Must be called before the widget is first shown.
 void SetAccessibleRole(Gtk::Widget& widget, GtkAccessibleRole role);

@@ -27,10 +27,17 @@
 
 namespace lumarest::gtk {
 
+// A view of the window's kind: in the shared network session, a web
+// process of its own, a group for screen readers. The caller owns the
+// reference.
+WebKitWebView* NewBrowserView(const platform::Timings& timings);
+
 class ControlSet : public platform::BrowserArray {
  public:
-  ControlSet(PlacedLayout& form, const std::string& siteBaseAddress, const BrowserEvents& events,
-             const platform::Timings& timings);
+  // homeView, made with NewBrowserView before the rest of the window, becomes
+  // WebBrowser1(0); the set takes over the caller's reference.
+  ControlSet(PlacedLayout& form, WebKitWebView* homeView, const std::string& siteBaseAddress,
+             const BrowserEvents& events, const platform::Timings& timings);
   ~ControlSet() override;
 
   Gtk::Widget& widget(std::string_view name, int index = main_window::kNoIndex) const;
@@ -66,7 +73,7 @@ class ControlSet : public platform::BrowserArray {
   std::unique_ptr<TabControlWidget> tabs_;
   std::unique_ptr<AddressBoxControl> addressBox_;
   std::unique_ptr<StatusBarControl> statusBar_;
-  WebKitWebView* firstView_ = nullptr;  // WebBrowser1(0), made first
+  WebKitWebView* firstView_ = nullptr;  // WebBrowser1(0), made before the set
   // Holds the loads of every view but the first, whose tab is the one
   // shown at start; it outlives the browsers.
   StartGate startGate_;

@@ -15,6 +15,11 @@
 // are looked for when the watch starts, when the engine starts a web
 // process, when a watched one is gone, and now and then besides; between
 // those, a tick only reads the files already open.
+//
+// A tab that takes in data without end grows the network process, which
+// all tabs share: the watch ends that tab's web process first, by the rule
+// of lumarest/stores/engine_memory.h (WebProcessTakingIn), so that the
+// other tabs' loads go on.
 #pragma once
 
 #include <webkit/webkit.h>
@@ -27,8 +32,10 @@ namespace lumarest::gtk {
 // session, once per program; later calls do nothing.
 void WatchEngineMemory(WebKitWebContext* context, const stores::MemoryLimits& limits);
 
-// How many of the engine's processes the watch has ended for their size.
+// How many of the engine's processes the watch has ended for their size,
+// and how many web processes of those for what their tab took in.
 int EngineProcessesEndedForMemory();
+int WebProcessesEndedForIntake();
 
 // How many web and network processes the watch measures now.
 struct WatchedEngineProcesses {

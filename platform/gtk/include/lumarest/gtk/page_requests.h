@@ -15,15 +15,24 @@
 // in the page it opens the print dialog, once per press; otherwise the user
 // is asked once per page (only in the tab shown), and a second request
 // without a press is refused, so a page cannot keep reopening the print
-// dialog on a timer. The rules themselves are lumarest/browse/page_rules.h.
+// dialog on a timer. A download the page starts by itself is asked about
+// in the same way (downloads.h), once per page, in the panel, which takes
+// no focus from what the user is typing. The rules themselves are
+// lumarest/browse/page_rules.h.
+//
+// A page that floods the tab with dialogs that are dismissed (an endless
+// alert() loop in a hidden tab) has its answers held back past its first
+// hundred, a second each, so its loop costs neither process a core.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include <gtkmm.h>
 #include <webkit/webkit.h>
 
+#include "lumarest/browse/page_rules.h"
 #include "lumarest/gtk/page_panel.h"
 
 namespace lumarest::gtk {
@@ -52,8 +61,29 @@ class PageRequests {
   void new_document();
   // The web process has gone: an open question has no one to answer.
   void process_gone();
+  // The rule's decision on a download the page has started, given whether
+  // a save dialog is open; a decision to open the save dialog takes up the
+  // press it follows.
+  browse::DownloadDecision decide_download(bool saveDialogOpen);
+  // Asks in the panel whether to save what the page offers; answered runs
+  // once, with true for saving, and with false also when the question
+  // goes unanswered (another takes the panel, another page comes).
+  void ask_to_download(const std::string& message, std::function<void(bool)> answered);
+  // The user asked the tab for something else (Stop, another address): the
+  // page's dialogs, asked or held back, are dismissed, so that its process
+  // is free to take it.
+  void end_dialogs();
   // A script dialog is open and its page waits for the answer.
   bool waiting_on_user() const { return pending_ != nullptr; }
+
+  // The page's question whether the user wants to leave it is open.
+  bool asking_to_leave() const {
+    return pending_ != nullptr &&
+           webkit_script_dialog_get_dialog_type(pending_) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
+  }
+  // How often the user has chosen to stay on a page that asked whether
+  // they wanted to leave it.
+  int stays_chosen() const { return staysChosen_; }
 
   PagePanel& panel() { return panel_; }
   int dialogs_dismissed() const { return dismissed_; }
@@ -66,6 +96,9 @@ class PageRequests {
   void ask_to_print();
   void dismiss(WebKitScriptDialog* dialog);
   void close_pending();
+  void end_download_question();
+  void hold_back(WebKitScriptDialog* dialog, std::int64_t delayMs);
+  void answer_held_back();
 
   WebKitWebView* view_;
   PageRequestHooks hooks_;
@@ -75,7 +108,16 @@ class PageRequests {
   bool dialogsBlocked_ = false;
   bool printAsked_ = false;
   unsigned pressThatPrinted_ = 0;  // the press that last opened the print dialog
+  bool downloadAsked_ = false;
+  unsigned pressThatDownloaded_ = 0;  // the press that last opened the save dialog
+  // The answer the panel's download question owes, while it is open.
+  std::function<void(bool)> downloadAnswer_;
   int dismissed_ = 0;
+  int staysChosen_ = 0;
+  int dismissedThisDocument_ = 0;
+  // A dismissed dialog whose answer is held back, and the timer that sends it.
+  WebKitScriptDialog* heldBack_ = nullptr;
+  guint heldBackTimer_ = 0;
 };
 
 }  // namespace lumarest::gtk

@@ -7,13 +7,15 @@
 // keeps its own minimum and is clipped by the window, so no allocation below
 // a widget's minimum ever reaches GTK. Keyboard focus moves through the
 // children in their tab order, not in the order they were added (which is
-// the order they are drawn in).
+// the order they are drawn in). A child that a later one covers whole is
+// hidden from screen readers while it is covered.
 //
 // A layout inside a tab control's page places its children relative to the
 // whole tab control, tab strip included: set_origin() names that widget.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <gtkmm.h>
@@ -68,6 +70,7 @@ class PlacedLayout : public Gtk::Widget {
   static void DisposeThunk(GObject* object);
   void unparent_children();
   bool move_focus_in_tab_order(bool forward);
+  void hide_covered_from_screen_readers(const std::vector<std::optional<Gtk::Allocation>>& areas);
 
  private:
   struct Placement {
@@ -75,6 +78,7 @@ class PlacedLayout : public Gtk::Widget {
     float left, top, width, height;
     int tabOrder;
     bool dockedBottom;
+    bool covered;  // a later child covers it whole: hidden from screen readers
   };
   Placement& find(const Gtk::Widget& child);
   const Placement& find(const Gtk::Widget& child) const;

@@ -2,6 +2,7 @@
 // bar, and the text of entries and of the address box.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -72,10 +73,15 @@ class TextBoxControl : public platform::TextBox {
 //
 // It knows whether the user is editing its text (platform::AddressBox): it
 // follows the edit field's focus, the text it last wrote itself, and the
-// user's changes.
+// user's changes. It holds what browse/address_box_rule.h lets it: an edit
+// of the user's that would make its text too long is refused whole, and the
+// reason goes to whoever set on_edit_refused.
 class AddressBoxControl : public platform::AddressBox {
  public:
   AddressBoxControl();
+  ~AddressBoxControl() override;
+  AddressBoxControl(const AddressBoxControl&) = delete;
+  AddressBoxControl& operator=(const AddressBoxControl&) = delete;
   Gtk::ComboBoxText& widget() { return combo_; }
   Gtk::Entry& entry();
   // The box and its edit field are NAME, the drop-down button LIST_NAME.
@@ -84,14 +90,23 @@ class AddressBoxControl : public platform::AddressBox {
   void SetText(const std::string& text) override;
   bool UserIsEditing() const override;
   void EndUserEdit() override;
+  void on_edit_refused(std::function<void(const std::string& reason)> tell) { tellRefused_ = std::move(tell); }
 
  private:
+  static void OnInsertText(GtkEditable* field, const char* text, int length, int* position, gpointer self);
+  static void OnPaste(GtkWidget* field, gpointer self);
+  static void OnClipboardText(GObject* clipboard, GAsyncResult* result, gpointer field);
+  void paste(const char* text);
+  bool refused(std::size_t replaced, std::size_t inserted);
+
   Gtk::ComboBoxText& combo_ = Managed<Gtk::ComboBoxText>(true);
   Glib::RefPtr<Gtk::EventControllerFocus> focus_;
+  GtkEditable* field_ = nullptr;  // the entry's text field, referenced
   std::string written_;   // what SetText last wrote
   std::string shown_;     // how the box shows it
   bool writing_ = false;  // inside SetText: a change that is not the user's
   bool edited_ = false;   // the user changed the text since the last EndUserEdit
+  std::function<void(const std::string&)> tellRefused_;
 };
 
 }  // namespace lumarest::gtk

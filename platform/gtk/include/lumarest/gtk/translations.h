@@ -22,7 +22,8 @@ std::string LocaleFolder();
 
 // Makes the program's texts come from the catalogues in folder, in UTF-8,
 // in the language the environment chooses (LANGUAGE, LC_ALL, LC_MESSAGES,
-// LANG; GTK sets the locale from them). Before any text is shown.
+// LANG), and sets the locale from them as GTK would when it starts. Before
+// any text is written.
 void UseTranslations(const std::string& folder);
 
 }  // namespace lumarest::gtk

@@ -26,8 +26,10 @@
 #include <gtkmm.h>
 #include <webkit/webkit.h>
 
+#include "lumarest/gtk/find_bar.h"
 #include "lumarest/gtk/page_requests.h"
 #include "lumarest/gtk/placed_layout.h"
+#include "lumarest/gtk/process_guard.h"
 #include "lumarest/gtk/responsiveness_watch.h"
 #include "lumarest/gtk/simple_controls.h"
 #include "lumarest/browse/user_presses.h"
@@ -69,10 +71,14 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   // The control around a view, or nullptr.
   static WebBrowserControl* from_view(WebKitWebView* view);
 
+  // The view was sent address before the control was made around it: the
+  // first Navigate to that address is that load, not a second one.
+  void take_load_asked_early(std::string address) { loadAskedEarly_ = std::move(address); }
+
   // Loads asked of this view wait at gate until it opens (start_gate.h).
   void set_start_gate(StartGate* gate) { startGate_ = gate; }
 
-  // Raises StatusTextChange; downloads report through it too.
+  // Raises StatusTextChange; downloads (downloads.h) report through it too.
   void raise_status_text(const std::string& text);
 
   // The view's tab is the one selected in its tab control.
@@ -81,10 +87,17 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   // what the page asks for now counts as the user's wish.
   bool recent_gesture() const;
 
+  // The print dialog is open: its loop runs inside print_with_dialog.
+  bool printing() const { return printing_; }
+  // Closes the print dialog, as cancelled, if it is open; its loop returns
+  // a moment later.
+  void end_print_dialog();
+
   // For tests and the find bar.
   PageRequests& page_requests() { return *requests_; }
   ResponsivenessWatch& responsiveness_watch() { return *watch_; }
-  bool find_bar_open() const { return findBar_.get_visible(); }
+  const ProcessGuard& process_guard() const { return guard_; }
+  bool find_bar_open() const { return findBar_->open(); }
   bool page_fullscreen() const { return fullscreen_; }
   bool progress_line_shown() const { return progressLine_.get_visible(); }
   bool stopped_notice_shown() const { return stoppedNotice_.get_visible(); }
@@ -99,39 +112,29 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static gboolean OnInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
-  static gboolean OnStopGraceOver(gpointer self);
 
   void open_new_window_request(WebKitNavigationAction* action);
   void watch_user_input();
   void load(const std::string& address);
-  void forget_stop();
+  void go_to(WebKitBackForwardListItem* item);
   void print_with_dialog();
   void install_keys();
-  void build_find_bar();
-  void show_find_bar();
-  void close_find_bar();
   void zoom_by(double factor);
 
   WebKitWebView* view_;
   std::int16_t index_;
   StartGate* startGate_ = nullptr;
+  std::string loadAskedEarly_;
   std::string siteBaseAddress_;
   BrowserEvents events_;
-  // The window's waits (platform/timings.h) that the control keeps.
-  std::chrono::milliseconds stopGrace_;
+  // The window's wait (platform/timings.h) that the control keeps.
   std::chrono::milliseconds gestureLifetime_;
   std::string hoveredLink_;
   // The navigation under way turned into a download: its end is reported
   // by the download, not as a page that is "Done".
   bool becameDownload_ = false;
-  // Loads started so far, and the one Stop was asked to end; the check
-  // whether it ended (0 when none is due).
-  unsigned loadGeneration_ = 0;
-  unsigned stoppedLoad_ = 0;
-  guint stopCheck_ = 0;
-  // The address asked for while a load was under way, loaded again in a
-  // new web process if the stopped one's process must be ended.
-  std::string addressAfterStop_;
+  // Stop's escalation and the end of the page's process.
+  ProcessGuard guard_;
   // The user's presses in the view (a held key's repeats are none): how
   // many, and when the last came.
   browse::UserPresses presses_;
@@ -146,24 +149,10 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   Gtk::Overlay& overlay_ = Managed<Gtk::Overlay>();
   Gtk::ProgressBar& progressLine_ = Managed<Gtk::ProgressBar>();
   Gtk::Label& stoppedNotice_ = Managed<Gtk::Label>();
-  Gtk::Box& findBar_ = Managed<Gtk::Box>();
-  Gtk::SearchEntry& findEntry_ = Managed<Gtk::SearchEntry>();
+  std::unique_ptr<FindBar> findBar_;
   std::unique_ptr<PageRequests> requests_;
   std::unique_ptr<ResponsivenessWatch> watch_;
 };
 
-// The network session all views share: cookies and cache in WebKit's own
-// store under the XDG data and cache directories, TLS errors never ignored.
-// The first call makes it, and its check of the cookie file waits up to
-// storeBusyWait for another program that holds the file; later calls
-// return it as it is.
-WebKitNetworkSession* SharedNetworkSession(
-    std::chrono::milliseconds storeBusyWait = platform::Timings{}.storeBusyWait);
-
-// Cancels every download under way; the window calls it as it goes. Where
-// the program runs as an application, the application stays a moment
-// after its window, until the engine has confirmed (and removed the
-// partial files).
-void CancelDownloadsUnderWay();
 
 }  // namespace lumarest::gtk

@@ -1,52 +1,52 @@
-// What the views' web and network processes are started with: where they
-// keep their data, and how much memory they may take.
+// The network session the views share and the web context of every view:
+// where the engine keeps their stores, and how much memory its processes
+// may take.
 //
-// The stores live under the XDG data and cache directories. Before the
-// engine opens them the program makes their folders, checks that it can
-// write there, and checks the cookie file (lumarest/stores/cookie_file.h):
-// a damaged one is moved aside and the engine starts a fresh one. Where a
-// folder cannot be made or written, the views get a session that keeps
-// everything in memory instead, and the program keeps working. Either way
-// the user is told, once: see TakeStoreNotice.
+// The stores are prepared before the engine opens them
+// (store_preparation.h): on disk where they can be used, in memory where
+// they cannot. What the user must be told of that goes to the StoreNotices
+// the session is made with, which main makes and gives to the window, so
+// the window tells the user once.
 //
-// The engine's sandbox is given folders under the home, data, cache and
-// config folders the environment names (fonts, themes), and ends the
-// program when one of those names a file: see SetAsideUnusableBaseFolders.
+// The order matters to the engine: the network process's memory limits
+// must be set before the first network session exists.
 #pragma once
 
 #include <chrono>
 #include <optional>
-#include <string>
+#include <utility>
 
 #include <webkit/webkit.h>
 
+#include "lumarest/gtk/store_preparation.h"
+#include "lumarest/platform/timings.h"
+
 namespace lumarest::gtk {
 
-// What the user is told about the stores: a headline and a sentence or two
-// saying where and why, in the user's words.
-struct StoreNotice {
-  std::string headline;
-  std::string detail;
+// What the stores' preparation left for the user, from the session's start
+// until the window shows it: the first take() returns it, every later one
+// nothing.
+class StoreNotices {
+ public:
+  void leave(StoreNotice notice) { notice_ = std::move(notice); }
+  std::optional<StoreNotice> take() { return std::exchange(notice_, std::nullopt); }
+
+ private:
+  std::optional<StoreNotice> notice_;
 };
 
-// Call first in main, before GLib reads the environment. HOME,
-// XDG_DATA_HOME, XDG_CACHE_HOME or XDG_CONFIG_HOME naming something that is
-// not a folder is taken as not set, as the base directory rules take an
-// invalid value, so that GLib falls back to its defaults and the sandbox is
-// given folders that are folders. When that takes away the data or cache
-// folder the user named, the stores stay in memory (the user chose not to
-// have them in the default place) and the notice says so.
-void SetAsideUnusableBaseFolders();
+// The network session all views share: cookies and cache in WebKit's own
+// store under the XDG data and cache directories, TLS errors never ignored.
+// The first call makes it: its check of the cookie file waits up to
+// storeBusyWait for another program that holds the file, and what the user
+// must be told goes to notices (dropped where there are none). Later calls
+// return it as it is.
+WebKitNetworkSession* SharedNetworkSession(std::chrono::milliseconds storeBusyWait = platform::Timings{}.storeBusyWait,
+                                           StoreNotices* notices = nullptr);
 
-// The notice the network session's start left, once: the first call after
-// the session was made returns it, every later call nothing.
-std::optional<StoreNotice> TakeStoreNotice();
-
-// A network session on stores that were checked first: on disk where the
-// folders and the cookie file can be used, in memory where they cannot. The
-// check waits up to storeBusyWait for another program that holds the cookie
-// file. The network process's memory limits are set before it.
-WebKitNetworkSession* NewCheckedNetworkSession(std::chrono::milliseconds storeBusyWait);
+// A network session on stores that were checked first, the network
+// process's memory limits set before it.
+WebKitNetworkSession* NewCheckedNetworkSession(std::chrono::milliseconds storeBusyWait, StoreNotices* notices);
 
 // The web context of every view: the web processes' memory limits
 // (lumarest/stores/memory_limits.h) from the machine's memory.

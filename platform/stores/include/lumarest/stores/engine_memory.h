@@ -48,4 +48,35 @@ struct EngineProcessSize {
 // its limit (at the limits' kill threshold), in the order given.
 std::vector<int> ProcessesOverLimit(std::span<const EngineProcessSize> processes, const MemoryLimits& limits);
 
+// A tab that takes in data without end, a script's stream it reads and
+// throws away, grows the one network process all tabs share (by about two
+// fifths of what it takes in), not its own web process; at the network
+// process's limit every tab's loads would end. So the tab is stopped first,
+// by a limit of its own: once the network process holds half its limit and
+// still grows, the web process that took in the most since the last look
+// (the count of its reads, /proc/PID/io's syscr, since the system gives
+// the count of a process's messages but not their bytes) is ended, if it
+// took in enough to be the one. The other tabs, idle meanwhile, read next
+// to nothing.
+struct NetworkIntake {
+  std::uint64_t networkBytes = 0;       // the network process's own memory now
+  std::uint64_t networkGrowthBytes = 0;  // how much it grew since the last look
+};
+
+struct WebProcessReads {
+  int pid = 0;
+  std::uint64_t readsSinceLastLook = 0;
+};
+
+// The least the network process grows between two looks, and the fewest
+// reads a web process makes meanwhile, for the rule to take it as taking in.
+inline constexpr std::uint64_t kIntakeGrowthBytes = 1024 * 1024;
+inline constexpr std::uint64_t kIntakeReads = 200;
+
+// The web process to end for the network process's growth, or 0.
+int WebProcessTakingIn(const NetworkIntake& network, std::span<const WebProcessReads> web, const MemoryLimits& limits);
+
+// The count of read calls from the text of /proc/PID/io (its syscr line).
+std::optional<std::uint64_t> ReadsFromIo(std::string_view io);
+
 }  // namespace lumarest::stores
