@@ -219,7 +219,7 @@ browse::DownloadDecision PageRequests::decide_download(bool saveDialogOpen) {
 void PageRequests::ask_to_download(const std::string& message, std::function<void(bool)> answered) {
   downloadAsked_ = true;
   downloadAnswer_ = std::move(answered);
-  PanelQuestion question{.message = message, .acceptLabel = "Save...", .refuseLabel = "Don't Save"};
+  PanelQuestion question{.message = message, .acceptLabel = _("Save..."), .refuseLabel = _("Don't Save")};
   // No focus: the user's typing goes on where it was, and the save dialog,
   // which takes the keyboard, opens only from their answer here.
   panel_.ask(question, [this](const PanelAnswer& answer) {
