@@ -43,6 +43,15 @@ TEST(Translation, NoticesAndStatusTextsAreGermanAndTheDesignsTextsStayAsTheyAre)
   EXPECT_EQ(ListedTitles(*ShownShortcutsWindow()).count("Die Seite neu laden"), 1u);
   ShownShortcutsWindow()->close();
 
+  // A download a tab in the background asks for is refused, in German: the
+  // text and its reason come from the downloads, the reason filled in.
+  AddPage(fixture.site(), "/file.bin", std::string(100, 'x'), "application/octet-stream");
+  AddPage(fixture.site(), "/download.htm", "<iframe src=\"/file.bin\"></iframe>");
+  webkit_web_view_load_uri(fixture.view(2), (fixture.site().base_address() + "/download.htm").c_str());
+  EXPECT_TRUE(WaitFor([&] {
+    return controls.StatusBar1().panel_text() == "Download abgelehnt: ein Tab im Hintergrund hat ihn verlangt";
+  }, 20s)) << controls.StatusBar1().panel_text();
+
   // The design's texts are the same in every language.
   Gtk::Notebook& notebook = controls.SSTab1().notebook();
   EXPECT_EQ(notebook.get_tab_label_text(*notebook.get_nth_page(0)), "Home");
