@@ -3,7 +3,8 @@
 // address is compiled in. Of the environment it looks only at what GTK and
 // the engine would read anyway: the runtime folder for the engine's sockets
 // (runtime_folder.h), the base folders of its stores (see
-// store_preparation.h) and the drawing paths (render_paths.h).
+// store_preparation.h), the drawing paths (render_paths.h) and the language
+// (translations.h).
 #include <gtkmm.h>
 
 #include "lumarest/app/site_base_address.h"
@@ -12,6 +13,7 @@
 #include "lumarest/gtk/form1_window.h"
 #include "lumarest/gtk/render_paths.h"
 #include "lumarest/gtk/startup_marks.h"
+#include "lumarest/gtk/translations.h"
 #include "lumarest/gtk/web_session.h"
 #include "lumarest/stores/runtime_folder.h"
 
@@ -20,6 +22,8 @@ int main(int, char**) {
   // Before anything asks GLib for the folder; removed, if it is the
   // program's own, when the program ends.
   const lumarest::stores::RuntimeFolder runtimeFolder;
+  // Before the stores' checks, whose findings are written for the user.
+  lumarest::gtk::UseTranslations(lumarest::gtk::LocaleFolder());
   lumarest::gtk::SetAsideUnusableBaseFolders();
   lumarest::gtk::ChooseRenderPaths();
   // Making the views' network session starts the engine's network process,

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "lumarest/browse/shown_text.h"
+#include "lumarest/platform/translatable.h"
 
 namespace lumarest::browse {
 namespace {
@@ -23,9 +24,31 @@ AddressEditDecision DecideAddressEdit(const AddressEdit& edit) {
   const std::string limit = WithThousands(kAddressBoxCharacters);
   // A key typed into a full box, and a text that does not fit (pasted,
   // dropped or put together by an input method).
-  if (edit.inserted == 1) return {false, "The address box is full: it holds at most " + limit + " characters."};
-  return {false, "Not pasted: the address would have " + WithThousands(after) +
-                     " characters, and the address box holds at most " + limit + "."};
+  AddressEditDecision decision{.take = false};
+  if (edit.inserted == 1) {
+    decision.messageFormat = LUMAREST_N_("The address box is full: it holds at most %s characters.");
+    decision.messageValues = {limit};
+  } else {
+    decision.messageFormat =
+        LUMAREST_N_("Not pasted: the address would have %s characters, and the address box holds at most %s.");
+    decision.messageValues = {WithThousands(after), limit};
+  }
+  decision.message = FillIn(decision.messageFormat, decision.messageValues);
+  return decision;
+}
+
+std::string FillIn(std::string_view format, const std::vector<std::string>& values) {
+  std::string text;
+  std::size_t next = 0;
+  for (std::size_t at = 0; at < format.size(); ++at) {
+    if (format.compare(at, 2, "%s") == 0) {
+      if (next < values.size()) text += values[next++];
+      ++at;
+    } else {
+      text += format[at];
+    }
+  }
+  return text;
 }
 
 std::string AddressShownInBox(std::string_view address) {

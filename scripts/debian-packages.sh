@@ -11,6 +11,9 @@ packages=(
   libgtest-dev libgmock-dev
   # the resource bundle's SVG files are stripped of blanks with xmllint
   libxml2-utils
+  # the translations: xgettext makes the template, msgfmt the catalogues
+  # and the translated desktop entry and metainfo
+  gettext
   # the check of the engine's cookie file before the engine opens it (SQLite
   # is the engine's own dependency; the headers are for the program)
   libsqlite3-dev
@@ -23,6 +26,9 @@ packages=(
   # openssl command for a throwaway self-signed certificate, and mount for
   # the read-only disk of a store test (a minimal root has no mount)
   xvfb xauth dbus-daemon dbus-bin xdotool openssl mount
+  # tests: the C library's locale sources, from which the build makes the
+  # German locale of the translation test
+  locales
   # tests: a headless Wayland compositor (weston's headless backend) for the
   # tests on Wayland, and a compositing window manager under Xvfb (xfwm4,
   # its compositor on) for the window's size on a composited X desktop

@@ -1,6 +1,9 @@
 // Accessible names and roles; see accessible.h.
 #include "lumarest/gtk/accessible.h"
 
+#include <glib/gi18n.h>
+#include <glibmm/ustring.h>
+
 namespace lumarest::gtk {
 
 void SetAccessibleName(Gtk::Widget& widget, const std::string& name) {
@@ -53,7 +56,7 @@ void HideFromScreenReaders(Gtk::Widget& widget) {
 void NameToolkitParts(Gtk::Widget& widget) {
   if (auto* bar = dynamic_cast<Gtk::Scrollbar*>(&widget)) {
     const bool vertical = bar->get_orientation() == Gtk::Orientation::VERTICAL;
-    SetAccessibleName(*bar, vertical ? "Vertical scroll bar" : "Horizontal scroll bar");
+    SetAccessibleName(*bar, vertical ? _("Vertical scroll bar") : _("Horizontal scroll bar"));
     // The bar is the control; its trough and slider are drawing only.
     for (Gtk::Widget* part = bar->get_first_child(); part != nullptr; part = part->get_next_sibling()) {
       HideFromScreenReaders(*part);
@@ -65,7 +68,7 @@ void NameToolkitParts(Gtk::Widget& widget) {
     if (OfType(*part, "GtkColumnViewTitle")) {
       // A column without a header is read by its place.
       const std::string title = LabelText(*part);
-      SetAccessibleName(*part, title.empty() ? "Column " + std::to_string(column + 1) : title);
+      SetAccessibleName(*part, title.empty() ? std::string(Glib::ustring::sprintf(_("Column %d"), column + 1)) : title);
       // Its empty label would be read out by its class name.
       if (title.empty()) PresentNoLabelsIn(*part);
       ++column;
@@ -74,7 +77,7 @@ void NameToolkitParts(Gtk::Widget& widget) {
     // A column view's first part is the row of its column headers, whatever
     // the release calls its class.
     if (dynamic_cast<Gtk::ColumnView*>(&widget) != nullptr && part == widget.get_first_child()) {
-      SetAccessibleName(*part, "Column headers");
+      SetAccessibleName(*part, _("Column headers"));
     }
     NameToolkitParts(*part);
   }

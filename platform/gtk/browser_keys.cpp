@@ -21,10 +21,9 @@ constexpr double kMaxZoom = 5.0;
 }  // namespace
 
 void WebBrowserControl::install_keys() {
-  auto controller = Gtk::ShortcutController::create();
-  controller->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-  const auto add = [&](const char* trigger, std::function<void()> action) {
-    AddShortcut(*controller, trigger, std::move(action));
+  auto controller = MakeKeyController();
+  const auto add = [&](const KeyBinding& key, std::function<void()> action) {
+    AddShortcut(*controller, key, std::move(action));
   };
   // The browser's failures (no earlier page) are silent here too.
   const auto quietly = [](auto&& step) {
@@ -35,15 +34,15 @@ void WebBrowserControl::install_keys() {
       }
     };
   };
-  add("F5|<Control>r", quietly([this] { Refresh(); }));
-  add("<Alt>Left", quietly([this] { GoBack(); }));
-  add("<Alt>Right", quietly([this] { GoForward(); }));
+  add(keys::kReload, quietly([this] { Refresh(); }));
+  add(keys::kBack, quietly([this] { GoBack(); }));
+  add(keys::kForward, quietly([this] { GoForward(); }));
   // The print dialog runs a loop of its own until it is answered. Run from
   // inside the shortcut, that loop would hold the key event GTK is still
   // handling, and GTK 4.18 then loses one of the key's events; so the
   // dialog opens once the key has been handled, if the view still has its
   // control by then.
-  add("<Control>p", [this] {
+  add(keys::kPrint, [this] {
     g_idle_add_full(
         G_PRIORITY_DEFAULT_IDLE,
         [](gpointer view) -> gboolean {
@@ -52,14 +51,14 @@ void WebBrowserControl::install_keys() {
         },
         g_object_ref(view_), g_object_unref);
   });
-  add("<Control>plus|<Control>equal|<Control>KP_Add", [this] { zoom_by(kZoomStep); });
-  add("<Control>minus|<Control>KP_Subtract", [this] { zoom_by(1.0 / kZoomStep); });
-  add("<Control>0|<Control>KP_0", [this] { webkit_web_view_set_zoom_level(view_, 1.0); });
-  add("<Control>f", [this] { findBar_->show(); });
+  add(keys::kZoomIn, [this] { zoom_by(kZoomStep); });
+  add(keys::kZoomOut, [this] { zoom_by(1.0 / kZoomStep); });
+  add(keys::kZoomReset, [this] { webkit_web_view_set_zoom_level(view_, 1.0); });
+  add(keys::kFind, [this] { findBar_->show(); });
   // Escape is the user's way out of a page's fullscreen, which the view
   // itself offers: there the key is left to it.
   controller->add_shortcut(Gtk::Shortcut::create(
-      Gtk::ShortcutTrigger::parse_string("Escape"),
+      Gtk::ShortcutTrigger::parse_string(keys::kStop.trigger),
       Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
         if (fullscreen_) return false;
         if (findBar_->open()) {

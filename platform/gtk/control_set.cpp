@@ -10,6 +10,7 @@
 #include "lumarest/gtk/picture_face.h"
 #include "lumarest/gtk/web_session.h"
 #include "lumarest/gtk/startup_marks.h"
+#include <glib/gi18n.h>
 
 namespace lumarest::gtk {
 namespace {
@@ -159,9 +160,10 @@ void ControlSet::name_for_screen_readers(const ControlDescription& control, Gtk:
     if (Gtk::Widget* button = DropDownButton(widget); button != nullptr) SetAccessibleLabelledBy(*button, label);
   }
   if (control.accessibleName.empty()) return;
-  const std::string name(control.accessibleName);
+  // The description marks the name for translation; it is translated here.
+  const std::string name(_(std::string(control.accessibleName).c_str()));
   if (control.kind == ControlKind::DropDownCombo) {
-    addressBox_->SetAccessibleName(name, name + " list");
+    addressBox_->SetAccessibleName(name, Glib::ustring::sprintf(_("%s list"), name));
     return;
   }
   Gtk::Widget& content = Content(widget);

@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include <glib/gi18n.h>
+#include <glibmm/ustring.h>
+
 #include "lumarest/browse/page_rules.h"
 #include "lumarest/browse/shown_text.h"
 #include "lumarest/gtk/save_dialog.h"
@@ -26,7 +29,7 @@ DownloadRef Hold(WebKitDownload* download) {
 
 std::string DisplayName(WebKitDownload* download) {
   const char* destination = webkit_download_get_destination(download);
-  if (destination == nullptr) return "the download";
+  if (destination == nullptr) return _("the download");
   gchar* path = g_filename_from_uri(destination, nullptr, nullptr);
   std::string name = path != nullptr ? path : destination;
   g_free(path);
@@ -143,7 +146,7 @@ void Downloads::OnFinished(WebKitDownload* download, gpointer data) {
   const auto& underWay = static_cast<Downloads*>(data)->underWay_;
   const auto found = underWay.find(download);
   if (found == underWay.end() || found->second.failed) return;
-  Report(download, "Download complete: " + DisplayName(download));
+  Report(download, Glib::ustring::sprintf(_("Download complete: %s"), DisplayName(download)));
 }
 
 void Downloads::OnFailed(WebKitDownload* download, GError* error, gpointer data) {
@@ -152,11 +155,11 @@ void Downloads::OnFailed(WebKitDownload* download, GError* error, gpointer data)
   if (found == underWay.end()) return;
   found->second.failed = true;
   if (!found->second.refusal.empty()) {
-    Report(download, "Download refused: " + found->second.refusal);
+    Report(download, Glib::ustring::sprintf(_("Download refused: %s"), found->second.refusal));
   } else if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
-    Report(download, "Download cancelled");
+    Report(download, _("Download cancelled"));
   } else {
-    Report(download, std::string("Download failed: ") + error->message);
+    Report(download, Glib::ustring::sprintf(_("Download failed: %s"), error->message));
   }
 }
 
@@ -170,7 +173,7 @@ void Downloads::decide(WebKitDownload* download, const std::string& suggested) {
   WebBrowserControl* control = ControlOf(download);
   if (control == nullptr) {
     // The view's window has gone: nobody is there to ask.
-    refuse(download, "its window has closed");
+    refuse(download, _("its window has closed"));
     return;
   }
   using browse::DownloadDecision;
@@ -178,25 +181,29 @@ void Downloads::decide(WebKitDownload* download, const std::string& suggested) {
     case DownloadDecision::SaveDialog: ask_where_to_save(download, suggested); return;
     case DownloadDecision::AskInPanel: ask_in_panel(*control, download, suggested); return;
     case DownloadDecision::RefuseWhileSaveDialogOpen:
-      refuse(download, "another download is waiting for an answer");
+      refuse(download, _("another download is waiting for an answer"));
       return;
-    case DownloadDecision::RefuseFromHiddenTab: refuse(download, "a tab in the background asked for it"); return;
-    case DownloadDecision::RefuseUnasked: refuse(download, "the page asked for it without a click"); return;
+    case DownloadDecision::RefuseFromHiddenTab: refuse(download, _("a tab in the background asked for it"));
+      return;
+    case DownloadDecision::RefuseUnasked: refuse(download, _("the page asked for it without a click"));
+      return;
   }
 }
 
 void Downloads::ask_in_panel(WebBrowserControl& control, WebKitDownload* download, const std::string& suggested) {
   // The page names the file: no longer than a file system takes a name.
   const std::string shown = browse::ShownText(suggested, browse::kFileNameBytes);
-  const std::string name = shown.empty() ? "a file" : "\"" + shown + "\"";
+  const std::string question =
+      shown.empty() ? std::string(_("This page wants to save a file on this computer."))
+                    : std::string(Glib::ustring::sprintf(_("This page wants to save \"%s\" on this computer."), shown));
   control.page_requests().ask_to_download(
-      "This page wants to save " + name + " on this computer.",
+      question,
       [this, alive = std::weak_ptr<bool>(alive_), held = Hold(download), suggested](bool save) {
         if (alive.expired()) return;
         if (!save) {
           cancel_once(held.get());
         } else if (asking_) {
-          refuse(held.get(), "another download is waiting for an answer");
+          refuse(held.get(), _("another download is waiting for an answer"));
         } else {
           ask_where_to_save(held.get(), suggested);
         }

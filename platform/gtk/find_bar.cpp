@@ -1,6 +1,8 @@
 // FindBar; see find_bar.h.
 #include "lumarest/gtk/find_bar.h"
 
+#include <glib/gi18n.h>
+
 namespace lumarest::gtk {
 
 FindBar::FindBar(WebKitWebView* view, Gtk::Overlay& overlay) : view_(view) {
@@ -9,8 +11,8 @@ FindBar::FindBar(WebKitWebView* view, Gtk::Overlay& overlay) : view_(view) {
   bar_.set_halign(Gtk::Align::END);
   bar_.set_visible(false);
   // GtkSearchEntry is no GtkEntry in GTK 4: set its property directly.
-  g_object_set(entry_.gobj(), "placeholder-text", "Find in page", nullptr);
-  entry_.set_tooltip_text("Find in page");
+  g_object_set(entry_.gobj(), "placeholder-text", _("Find in page"), nullptr);
+  entry_.set_tooltip_text(_("Find in page"));
   bar_.append(entry_);
   overlay.add_overlay(bar_);
 

@@ -297,21 +297,29 @@ void Form1Window::connect_handlers() {
 // The keys every browser window has, whatever has the focus, a page's own
 // text field included (browsers keep these keys from pages too): Ctrl+L,
 // F6 and Alt+D put the focus in the address box with its text selected;
-// Ctrl+W and Ctrl+Q close the window, and so end the program. Taken in the
-// capture phase, before the focused widget or the page sees them.
+// Ctrl+W and Ctrl+Q close the window, and so end the program; Ctrl+? and
+// Ctrl+F1 open the shortcuts window. Taken in the capture phase, before the
+// focused widget or the page sees them.
 void Form1Window::install_window_keys() {
-  auto controller = Gtk::ShortcutController::create();
-  controller->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-  const auto add = [&](const char* trigger, std::function<void()> action) {
-    AddShortcut(*controller, trigger, std::move(action));
+  auto controller = MakeKeyController();
+  const auto add = [&](const KeyBinding& key, std::function<void()> action) {
+    AddShortcut(*controller, key, std::move(action));
   };
-  add("<Control>l|F6|<Alt>d", [this] {
+  add(keys::kFocusAddress, [this] {
     Gtk::Entry& entry = controls_->Combo1().entry();
     entry.grab_focus();
     entry.select_region(0, -1);
   });
-  add("<Control>w|<Control>q", [this] { close(); });
+  add(keys::kCloseWindow, [this] { close(); });
+  add(keys::kShowShortcuts, [this] { show_shortcuts(); });
   add_controller(controller);
+  // The name GNOME's programs give the action, for whatever offers it.
+  add_action("show-help-overlay", [this] { show_shortcuts(); });
+}
+
+void Form1Window::show_shortcuts() {
+  if (!shortcutsWindow_) shortcutsWindow_.reset(MakeShortcutsWindow(*this));
+  shortcutsWindow_->present();
 }
 
 template <typename Handler>

@@ -6,6 +6,7 @@
 
 #include "lumarest/browse/page_rules.h"
 #include "lumarest/browse/shown_text.h"
+#include <glib/gi18n.h>
 
 namespace lumarest::gtk {
 namespace {
@@ -19,20 +20,20 @@ PanelQuestion QuestionFor(WebKitScriptDialog* dialog) {
     case WEBKIT_SCRIPT_DIALOG_ALERT:
       break;
     case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-      question.refuseLabel = "Cancel";
+      question.refuseLabel = _("Cancel");
       break;
     case WEBKIT_SCRIPT_DIALOG_PROMPT: {
       const char* text = webkit_script_dialog_prompt_get_default_text(dialog);
-      question.refuseLabel = "Cancel";
+      question.refuseLabel = _("Cancel");
       question.entryText = browse::ShownText(text != nullptr ? text : "", browse::kDialogAnswerBytes);
       break;
     }
     case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
       // The page's own text is not shown: browsers ask this question in
       // their own words, so a page cannot word it to mislead.
-      question.message = "This page asks whether you want to leave it. What you entered in it may be lost.";
-      question.acceptLabel = "Leave";
-      question.refuseLabel = "Stay";
+      question.message = _("This page asks whether you want to leave it. What you entered in it may be lost.");
+      question.acceptLabel = _("Leave");
+      question.refuseLabel = _("Stay");
       break;
   }
   return question;
@@ -148,7 +149,7 @@ void PageRequests::ask(WebKitScriptDialog* dialog, bool offerToStop) {
   end_download_question();
   pending_ = webkit_script_dialog_ref(dialog);
   PanelQuestion question = QuestionFor(dialog);
-  if (offerToStop) question.blockLabel = "Don't let this page show more dialogs";
+  if (offerToStop) question.blockLabel = _("Don't let this page show more dialogs");
   panel_.ask(question, [this](const PanelAnswer& answer) { this->answer(answer); }, true);
 }
 
@@ -194,8 +195,8 @@ gboolean PageRequests::OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer d
 void PageRequests::ask_to_print() {
   end_download_question();
   printAsked_ = true;
-  PanelQuestion question{.message = "This page wants to print.", .acceptLabel = "Print...",
-                         .refuseLabel = "Don't Print"};
+  PanelQuestion question{.message = _("This page wants to print."), .acceptLabel = _("Print..."),
+                         .refuseLabel = _("Don't Print")};
   panel_.ask(question, [this](const PanelAnswer& answer) {
     if (answer.accepted) hooks_.printWithDialog();
   }, false);
@@ -218,7 +219,7 @@ browse::DownloadDecision PageRequests::decide_download(bool saveDialogOpen) {
 void PageRequests::ask_to_download(const std::string& message, std::function<void(bool)> answered) {
   downloadAsked_ = true;
   downloadAnswer_ = std::move(answered);
-  PanelQuestion question{.message = message, .acceptLabel = "Save...", .refuseLabel = "Don't Save"};
+  PanelQuestion question{.message = message, .acceptLabel = _("Save..."), .refuseLabel = _("Don't Save")};
   // No focus: the user's typing goes on where it was, and the save dialog,
   // which takes the keyboard, opens only from their answer here.
   panel_.ask(question, [this](const PanelAnswer& answer) {

@@ -1,5 +1,6 @@
 // ResponsivenessWatch; see responsiveness_watch.h.
 #include "lumarest/gtk/responsiveness_watch.h"
+#include <glib/gi18n.h>
 
 namespace lumarest::gtk {
 
@@ -110,8 +111,8 @@ void ResponsivenessWatch::update() {
     notice_.withdraw();
     return;
   }
-  PanelQuestion question{.message = "This page is not responding. You can wait for it, or stop it.",
-                         .acceptLabel = "Stop the Page", .refuseLabel = "Wait"};
+  PanelQuestion question{.message = _("This page is not responding. You can wait for it, or stop it."),
+                         .acceptLabel = _("Stop the Page"), .refuseLabel = _("Wait")};
   notice_.ask(question, [this](const PanelAnswer& answer) {
     if (answer.accepted) {
       stopPage_();

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <glib/gi18n.h>
+
 #include "lumarest/browse/shown_text.h"
 #include "lumarest/gtk/glib_handles.h"
 
@@ -39,7 +41,7 @@ void Ask(GtkWindow* parent, GFile* folder, const char* suggested, Done done) {
     g_signal_connect_object(parent, "destroy", G_CALLBACK(g_cancellable_cancel), cancellable.get(), G_CONNECT_SWAPPED);
   }
   const auto dialog = GRef<GtkFileDialog>::adopt(gtk_file_dialog_new());
-  gtk_file_dialog_set_title(dialog.get(), "Save File");
+  gtk_file_dialog_set_title(dialog.get(), _("Save File"));
   gtk_file_dialog_set_modal(dialog.get(), TRUE);
   if (folder != nullptr) gtk_file_dialog_set_initial_folder(dialog.get(), folder);
   if (suggested != nullptr) gtk_file_dialog_set_initial_name(dialog.get(), suggested);
@@ -71,8 +73,8 @@ void OnChooserDestroyed(GtkWidget* chooser, gpointer) {
 // GTK's own dialog, not a gtkmm wrapper: gtkmm 4.8's derived file chooser
 // type fails GTK's template check when it is disposed.
 void Ask(GtkWindow* parent, GFile* folder, const char* suggested, Done done) {
-  GtkWidget* chooser = gtk_file_chooser_dialog_new("Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
-                                                   GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* chooser = gtk_file_chooser_dialog_new(_("Save File"), parent, GTK_FILE_CHOOSER_ACTION_SAVE, _("_Cancel"),
+                                                   GTK_RESPONSE_CANCEL, _("_Save"), GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
   // Nobody can answer for a window that has gone.
   gtk_window_set_destroy_with_parent(GTK_WINDOW(chooser), TRUE);

@@ -1,6 +1,8 @@
 // The simple controls' ports; see simple_controls.h.
 #include "lumarest/gtk/simple_controls.h"
 
+#include <glib/gi18n.h>
+
 #include "lumarest/browse/address_box_rule.h"
 #include "lumarest/browse/shown_text.h"
 #include "lumarest/gtk/accessible.h"
@@ -142,7 +144,7 @@ bool AddressBoxControl::refused(std::size_t replaced, std::size_t inserted) {
   const browse::AddressEditDecision decision = browse::DecideAddressEdit({inBox, replaced, inserted});
   if (decision.take) return false;
   entry().error_bell();
-  if (tellRefused_) tellRefused_(decision.message);
+  if (tellRefused_) tellRefused_(browse::FillIn(_(decision.messageFormat), decision.messageValues));
   return true;
 }
 

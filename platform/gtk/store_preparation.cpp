@@ -15,6 +15,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <glib/gi18n.h>
+#include <glibmm/ustring.h>
+
 #include "lumarest/stores/cookie_file.h"
 
 namespace lumarest::gtk {
@@ -36,15 +39,15 @@ constexpr off_t kRoomForCookies = 1024 * 1024;
 std::string ErrnoText(int error) {
   switch (error) {
     case ENOTDIR:
-      return "part of that path is a file, not a folder";
+      return _("part of that path is a file, not a folder");
     case EROFS:
-      return "the disk it is on can only be read";
+      return _("the disk it is on can only be read");
     case EACCES:
     case EPERM:
-      return "you are not allowed to write there";
+      return _("you are not allowed to write there");
     case ENOSPC:
     case EDQUOT:
-      return "the disk is full";
+      return _("the disk is full");
     default:
       return g_strerror(error);
   }
@@ -123,16 +126,18 @@ std::string Today() {
 }
 
 StoreNotice InMemoryNotice(const std::string& where, const std::string& why) {
-  return {"Lumarest cannot save cookies on this computer",
-          "It cannot use " + where + " (" + why +
-              "). Until that is fixed, cookies are kept only while Lumarest runs: sites you sign in to will "
-              "not remember you after it closes."};
+  return {_("Lumarest cannot save cookies on this computer"),
+          Glib::ustring::sprintf(_("It cannot use %s (%s). Until that is fixed, cookies are kept only while Lumarest "
+                                   "runs: sites you sign in to will not remember you after it closes."),
+                                 where, why)};
 }
 
 StoreNotice MovedAsideNotice(const std::string& reason, const std::string& movedTo) {
-  return {"Lumarest's saved cookies were damaged",
-          "The cookie file could not be used (" + reason + "), so Lumarest kept it as " + movedTo +
-              " and started a fresh one. Sites you were signed in to may ask you to sign in again."};
+  // The reason is the cookie check's, marked there and translated here.
+  return {_("Lumarest's saved cookies were damaged"),
+          Glib::ustring::sprintf(_("The cookie file could not be used (%s), so Lumarest kept it as %s and started a "
+                                   "fresh one. Sites you were signed in to may ask you to sign in again."),
+                                 _(reason.c_str()), movedTo)};
 }
 
 // Checks the cookie file and moves a damaged one aside. Either way the

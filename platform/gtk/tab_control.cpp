@@ -1,6 +1,9 @@
 // SSTab1; see tab_control.h.
 #include "lumarest/gtk/tab_control.h"
 
+#include <glib/gi18n.h>
+#include <glibmm/ustring.h>
+
 #include "lumarest/gtk/accessible.h"
 
 namespace lumarest::gtk {
@@ -40,7 +43,7 @@ TabControlWidget::TabControlWidget(PlacedLayout& parent,
 void TabControlWidget::name_tab(std::size_t page) {
   Gtk::Label& label = *tabLabels_[page];
   const std::string caption = label.get_text();
-  const std::string name = caption.empty() ? "Page " + std::to_string(page + 1) : caption;
+  const std::string name = caption.empty() ? std::string(Glib::ustring::sprintf(_("Page %zu"), page + 1)) : caption;
   gtk_accessible_update_state(GTK_ACCESSIBLE(label.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, caption.empty(), -1);
   if (Gtk::Widget* tab = label.get_parent(); tab != nullptr) {
     // The label would name the tab before its own name does.

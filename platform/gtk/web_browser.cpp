@@ -9,6 +9,7 @@
 #include "lumarest/browse/shown_text.h"
 #include "lumarest/gtk/accessible.h"
 #include "lumarest/gtk/startup_marks.h"
+#include <glib/gi18n.h>
 
 namespace lumarest::gtk {
 namespace {
@@ -95,7 +96,7 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
   progressLine_.set_visible(false);
   overlay_.add_overlay(progressLine_);
 
-  stoppedNotice_.set_text("This page has stopped. Refresh loads it again.");
+  stoppedNotice_.set_text(_("This page has stopped. Refresh loads it again."));
   stoppedNotice_.add_css_class("lumarest-stopped-notice");
   stoppedNotice_.set_valign(Gtk::Align::CENTER);
   stoppedNotice_.set_halign(Gtk::Align::CENTER);
@@ -313,15 +314,15 @@ void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event
       self->stoppedNotice_.set_visible(false);
       self->progressLine_.set_fraction(0.0);
       self->progressLine_.set_visible(true);
-      self->raise_status_text("Connecting to " + HostOf(uri != nullptr ? uri : "") + "...");
+      self->raise_status_text(Glib::ustring::sprintf(_("Connecting to %s..."), HostOf(uri != nullptr ? uri : "")));
       break;
     case WEBKIT_LOAD_COMMITTED:
       self->requests_->new_document();
-      self->raise_status_text(std::string("Opening page ") + (uri != nullptr ? uri : "") + "...");
+      self->raise_status_text(Glib::ustring::sprintf(_("Opening page %s..."), uri != nullptr ? uri : ""));
       break;
     case WEBKIT_LOAD_FINISHED:
       self->progressLine_.set_visible(false);
-      if (!self->becameDownload_) self->raise_status_text("Done");
+      if (!self->becameDownload_) self->raise_status_text(_("Done"));
       self->becameDownload_ = false;
       break;
     case WEBKIT_LOAD_REDIRECTED:
@@ -417,7 +418,7 @@ void WebBrowserControl::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerm
   self->watch_->process_gone();
   self->progressLine_.set_visible(false);
   self->stoppedNotice_.set_visible(true);
-  self->raise_status_text("Done");
+  self->raise_status_text(_("Done"));
 }
 
 }  // namespace lumarest::gtk

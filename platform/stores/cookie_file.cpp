@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "lumarest/platform/translatable.h"
+
 namespace lumarest::stores {
 namespace {
 
@@ -54,8 +56,8 @@ bool IsDamage(int code) {
 
 // What a failed SQLite call says of the file.
 CookieFileCheck Failure(int code) {
-  if ((code & 0xff) == SQLITE_NOTADB) return {CookieFileState::Damaged, "it is not a database"};
-  if (IsDamage(code)) return {CookieFileState::Damaged, "it is damaged"};
+  if ((code & 0xff) == SQLITE_NOTADB) return {CookieFileState::Damaged, LUMAREST_N_("it is not a database")};
+  if (IsDamage(code)) return {CookieFileState::Damaged, LUMAREST_N_("it is damaged")};
   return {CookieFileState::Undecided, sqlite3_errstr(code)};
 }
 
@@ -83,7 +85,7 @@ CookieFileCheck CheckIntegrity(sqlite3* db) {
     ok = ok && !columns.empty() && columns[0] != nullptr && std::strcmp(columns[0], "ok") == 0;
   });
   if (code != SQLITE_OK) return Failure(code);
-  if (!ok) return {CookieFileState::Damaged, "it is damaged"};
+  if (!ok) return {CookieFileState::Damaged, LUMAREST_N_("it is damaged")};
   return {CookieFileState::Sound, {}};
 }
 
@@ -97,13 +99,13 @@ CookieFileCheck CheckTable(sqlite3* db) {
                     std::equal(columns.begin(), columns.end(), kColumns.begin(), [](const std::string& a, std::string_view b) {
                       return sqlite3_stricmp(a.c_str(), std::string(b).c_str()) == 0;
                     });
-  if (!fits) return {CookieFileState::Damaged, "its cookie table is not laid out as the browser engine keeps it"};
+  if (!fits) return {CookieFileState::Damaged, LUMAREST_N_("its cookie table is not laid out as the browser engine keeps it")};
   long unreadable = 0;
   const int rows = EachRow(db, RowsTheEngineCannotRead(columns).c_str(), [&unreadable](const std::vector<const char*>& row) {
     unreadable = row[0] != nullptr ? std::strtol(row[0], nullptr, 10) : 0;
   });
   if (rows != SQLITE_OK) return Failure(rows);
-  if (unreadable > 0) return {CookieFileState::Damaged, "it holds cookies the browser engine cannot read"};
+  if (unreadable > 0) return {CookieFileState::Damaged, LUMAREST_N_("it holds cookies the browser engine cannot read")};
   return {CookieFileState::Sound, {}};
 }
 
@@ -114,7 +116,7 @@ CookieFileCheck CheckCookieFile(const fs::path& file, std::chrono::milliseconds 
   const fs::file_status status = fs::symlink_status(file, error);
   if (status.type() == fs::file_type::not_found) return {CookieFileState::Absent, {}};
   if (error) return {CookieFileState::Undecided, error.message()};
-  if (status.type() != fs::file_type::regular) return {CookieFileState::Damaged, "it is not a file"};
+  if (status.type() != fs::file_type::regular) return {CookieFileState::Damaged, LUMAREST_N_("it is not a file")};
   // SQLite takes an empty file for an empty database, and so does the engine.
   if (fs::file_size(file, error) == 0 && !error) return {CookieFileState::Sound, {}};
 

@@ -23,6 +23,7 @@
 #include "sessions.h"
 #include "lumarest/gtk/render_paths.h"
 #include "lumarest/gtk/store_preparation.h"
+#include "lumarest/gtk/translations.h"
 #include "lumarest/stores/runtime_folder.h"
 
 namespace {
@@ -129,6 +130,10 @@ int main(int argc, char** argv) {
   const lumarest::stores::RuntimeFolder runtimeFolder;
   lumarest::gtk::SetAsideUnusableBaseFolders();
   g_set_prgname("lumarest");
+  // The build tree's catalogues, as the program run from the build tree
+  // reads them; the language is the test's environment's (C unless a test
+  // asks for another).
+  lumarest::gtk::UseTranslations(LUMAREST_TEST_LOCALEDIR);
   g_set_application_name("Lumarest");
   g_log_set_writer_func(CountingWriter, nullptr, nullptr);
   g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR));

@@ -45,6 +45,9 @@ check_installed_tree() {
   local expected found
   expected=$(printf '%s\n' "$bin" "$desktop" "$metainfo" "$png" "$svg" "$symbolic" "$man" \
                            "$copyright" "$changelog" | sort)
+  # and a catalogue of the program's texts for each language of po/LINGUAS.
+  expected=$( (echo "$expected"; sed -n 's|^\([^#].*\)$|usr/share/locale/\1/LC_MESSAGES/lumarest.mo|p' \
+    "$source_dir/po/LINGUAS") | sort)
   found=$(cd "$root" && find . -mindepth 1 \( -type f -o -type l \) | sed 's|^\./||' | sort)
   if [[ "$found" != "$expected" ]]; then
     problem "the installed files differ from the expected set (< expected, > installed):"

@@ -43,7 +43,16 @@ TEST(AddressBoxRule, TakesWhatLeavesAtMostTheLimitAndRefusesTheRestWhole) {
     const AddressEditDecision decision = DecideAddressEdit(c.edit);
     EXPECT_EQ(decision.take, c.take);
     EXPECT_EQ(decision.message, c.message);
+    // The toolkit side fills the values into the text's translation.
+    EXPECT_EQ(FillIn(decision.messageFormat, decision.messageValues), decision.message);
   }
+}
+
+TEST(AddressBoxRule, FillInPutsTheValuesInOrderAndDropsPlaceholdersLeftOver) {
+  EXPECT_EQ(FillIn("%s von %s", {"a", "b"}), "a von b");
+  EXPECT_EQ(FillIn("100% %s", {"x"}), "100% x");
+  EXPECT_EQ(FillIn("%s und %s", {"a"}), "a und ");
+  EXPECT_EQ(FillIn("keine", {"a"}), "keine");
 }
 
 TEST(AddressBoxRule, AnAddressLongerThanTheBoxIsShownShortenedWithRoomToType) {

@@ -6,6 +6,7 @@
 // comes before it, since later controls are drawn above earlier ones.
 // Rectangles of controls inside a frame are relative to the frame.
 #include "description_tables.h"
+#include "lumarest/platform/translatable.h"
 
 namespace lumarest::main_window {
 namespace {
@@ -111,10 +112,10 @@ constexpr ControlDescription kCollectionControls[] = {
     // inside Frame2's area and beneath it, so it comes before the frame.
     {.kind = ControlKind::ListView, .name = "ListView2", .parent = "SSTab1", .page = 6,
      .rect = TwipRect{120, 720, 12495, 5175}, .tabOrder = 56, .columns = kPriceColumns,
-     .accessibleName = "Price list"},
+     .accessibleName = LUMAREST_N_("Price list")},
     Label("Label16", kPage6, TwipRect{8760, 6240, 1215, 255}, 62, ""),
     {.kind = ControlKind::Frame, .name = "Frame2", .parent = "SSTab1", .page = 6,
-     .rect = TwipRect{60, 6120, 12735, 2415}, .tabOrder = 12, .accessibleName = "Card prices"},
+     .rect = TwipRect{60, 6120, 12735, 2415}, .tabOrder = 12, .accessibleName = LUMAREST_N_("Card prices")},
     Label("Label11", kFrame2, TwipRect{1080, 360, 1095, 255}, 24, "CARD NAME"),
     Label("Label12", kFrame2, TwipRect{3120, 360, 1215, 255}, 25, "eBay Starting Bid"),
     Label("Label13", kFrame2, TwipRect{4560, 360, 1215, 255}, 26, "eBay Ending Bid"),
@@ -137,12 +138,12 @@ constexpr ControlDescription kCollectionControls[] = {
     // Page 7: the card-entry form in Frame1 on the left, the collection list
     // and a picture box on the right.
     {.kind = ControlKind::Frame, .name = "Frame1", .parent = "SSTab1", .page = 7,
-     .rect = TwipRect{120, 480, 2655, 8055}, .tabOrder = 31, .accessibleName = "Card"},
+     .rect = TwipRect{120, 480, 2655, 8055}, .tabOrder = 31, .accessibleName = LUMAREST_N_("Card")},
     {.kind = ControlKind::ListView, .name = "ListView3", .parent = "SSTab1", .page = 7,
      .rect = TwipRect{2880, 480, 9855, 3975}, .tabOrder = 55, .background = Rgb{255, 255, 255},
-     .foreground = Rgb{64, 0, 64}, .columns = kCollectionColumns, .accessibleName = "Collection"},
+     .foreground = Rgb{64, 0, 64}, .columns = kCollectionColumns, .accessibleName = LUMAREST_N_("Collection")},
     {.kind = ControlKind::PictureBox, .name = "Picture1", .parent = "SSTab1", .page = 7,
-     .rect = TwipRect{6360, 4680, 3015, 3975}, .tabOrder = 11, .accessibleName = "Card picture"},
+     .rect = TwipRect{6360, 4680, 3015, 3975}, .tabOrder = 11, .accessibleName = LUMAREST_N_("Card picture")},
     // Text18 is never shown; CLEAR of page 7 still empties it.
     {.kind = ControlKind::TextBox, .name = "Text18", .parent = "SSTab1", .page = 7,
      .rect = TwipRect{2880, 6240, 735, 285}, .tabOrder = 54, .text = "Text18", .visible = false},

@@ -6,6 +6,7 @@
 #include "description_tables.h"
 #include "lumarest/app_identity.h"
 #include "lumarest/main_window/description.h"
+#include "lumarest/platform/translatable.h"
 
 namespace lumarest::main_window {
 namespace {
@@ -58,7 +59,7 @@ constexpr ControlDescription kMainControls[] = {
     {.kind = ControlKind::GraphicalButton, .name = "Command19",
      .rect = TwipRect{2400, 0, 615, 375}, .tabOrder = 5, .toolTip = "Print", .picture = "print.svg"},
     {.kind = ControlKind::DropDownCombo, .name = "Combo1",
-     .rect = TwipRect{3000, 50, 5175, 315}, .tabOrder = 6, .accessibleName = "Address"},
+     .rect = TwipRect{3000, 50, 5175, 315}, .tabOrder = 6, .accessibleName = LUMAREST_N_("Address")},
     {.kind = ControlKind::GraphicalButton, .name = "Command22",
      .rect = TwipRect{8160, 50, 500, 315}, .tabOrder = 7, .toolTip = "Go to Web Address",
      .picture = "go.svg", .background = Rgb{192, 192, 255}},
@@ -69,9 +70,9 @@ constexpr ControlDescription kMainControls[] = {
      .rect = TwipRect{1320, 1080, 3495, 495}, .tabOrder = 9, .text = "Cards to Trade",
      .headingFont = true},
     {.kind = ControlKind::TabControl, .name = "SSTab1",
-     .rect = TwipRect{120, 480, 12975, 8775}, .tabOrder = 10, .accessibleName = "Site pages"},
+     .rect = TwipRect{120, 480, 12975, 8775}, .tabOrder = 10, .accessibleName = LUMAREST_N_("Site pages")},
     {.kind = ControlKind::StatusBar, .name = "StatusBar1",
-     .rect = TwipRect{0, 9210, 13425, 375}, .tabOrder = 0, .accessibleName = "Status"},
+     .rect = TwipRect{0, 9210, 13425, 375}, .tabOrder = 0, .accessibleName = LUMAREST_N_("Status")},
     Browser(0),
     Browser(1),
     Browser(2),

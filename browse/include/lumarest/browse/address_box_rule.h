@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumarest::browse {
 
@@ -38,6 +39,10 @@ struct AddressEditDecision {
   bool take = true;
   // What the user is told when the edit is refused; empty when it is taken.
   std::string message;
+  // The same as a marked text with a %s for each value, in order, and the
+  // values, for the toolkit side to fill into the text's translation.
+  const char* messageFormat = "";
+  std::vector<std::string> messageValues;
 };
 
 // Takes an edit that leaves at most kAddressBoxCharacters characters in the
@@ -48,6 +53,9 @@ AddressEditDecision DecideAddressEdit(const AddressEdit& edit);
 // when it has at most kAddressBoxCharacters characters, else its start and
 // end around an ellipsis, at most kShortenedAddressBytes bytes.
 std::string AddressShownInBox(std::string_view address);
+
+// format with each %s replaced by the next of values (none left: nothing).
+std::string FillIn(std::string_view format, const std::vector<std::string>& values);
 
 // The characters of a UTF-8 text (its code points).
 std::size_t CharacterCount(std::string_view text);

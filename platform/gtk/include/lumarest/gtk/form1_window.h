@@ -77,6 +77,8 @@ class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
   void show_message(const std::string& headline, const std::string& detail, AlertKind kind);
   void connect_handlers();
   void install_window_keys();
+  // Opens the shortcuts window, or brings it up again where it is open.
+  void show_shortcuts();
 
   // Made before anything else, and sent the Home page at once; the control
   // set takes it over as WebBrowser1(0).
@@ -92,6 +94,8 @@ class Form1Window : public Gtk::ApplicationWindow, public platform::FormWindow {
   std::unique_ptr<WindowClosing> closing_;
   std::unique_ptr<main_window::Form1> form1_;
   std::string lastError_;
+  // Made when the user first asks for it; it goes with the window.
+  std::unique_ptr<Gtk::Window> shortcutsWindow_;
 };
 
 // Registers the window's style sheets with the display, and from then on

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include <glib/gi18n.h>
 #include <gtkmm.h>
 
 #include "lumarest/gtk/simple_controls.h"
@@ -20,7 +21,7 @@ namespace lumarest::gtk {
 
 struct PanelQuestion {
   std::string message;
-  std::string acceptLabel = "OK";
+  std::string acceptLabel = _("OK");
   // The second button's label; without one the panel has one button.
   std::string refuseLabel;
   // A text field with this text (a prompt), or none.
