@@ -70,6 +70,9 @@ class TextBoxControl : public platform::TextBox {
 };
 
 // Combo1: a drop-down combo box with an edit field whose list stays empty.
+// GTK deprecates its combo box from 4.10 on and offers no replacement with
+// an edit field (a drop-down has none), so this stays the one place that
+// uses it.
 //
 // It knows whether the user is editing its text (platform::AddressBox): it
 // follows the edit field's focus, the text it last wrote itself, and the
