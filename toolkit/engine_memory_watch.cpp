@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "lumarest/stores/engine_memory.h"
+#include "lumarest/memory/engine_memory.h"
 
 namespace lumarest::gtk {
 namespace {
 
-using stores::EngineProcessKind;
+using memory::EngineProcessKind;
 
 // A tick in this many looks for new processes anyway: the engine starts a
 // network process again without saying so.
@@ -99,12 +99,12 @@ std::optional<std::uint64_t> ReadsNow(int io) {
   if (io < 0) return std::nullopt;
   char text[512];
   const ssize_t length = pread(io, text, sizeof text - 1, 0);
-  return length > 0 ? stores::ReadsFromIo({text, static_cast<std::size_t>(length)}) : std::nullopt;
+  return length > 0 ? memory::ReadsFromIo({text, static_cast<std::size_t>(length)}) : std::nullopt;
 }
 
 class Watch {
  public:
-  explicit Watch(const stores::MemoryLimits& limits) : limits_(limits), pageBytes_(sysconf(_SC_PAGESIZE)) {}
+  explicit Watch(const memory::MemoryLimits& limits) : limits_(limits), pageBytes_(sysconf(_SC_PAGESIZE)) {}
 
   void start(WebKitWebContext* context) {
     g_signal_connect_swapped(context, "initialize-web-process-extensions", G_CALLBACK(+[](Watch* watch) {
@@ -153,7 +153,7 @@ class Watch {
     for (std::size_t i = 0; i < watched_.size();) {
       char text[128];
       const ssize_t length = pread(watched_[i].statm, text, sizeof text - 1, 0);
-      const auto bytes = length > 0 ? stores::PrivateBytesFromStatm({text, static_cast<std::size_t>(length)},
+      const auto bytes = length > 0 ? memory::PrivateBytesFromStatm({text, static_cast<std::size_t>(length)},
                                                                     static_cast<std::uint64_t>(pageBytes_))
                                     : std::nullopt;
       if (!bytes) {
@@ -164,7 +164,7 @@ class Watch {
       sizes_.push_back({watched_[i].pid, watched_[i].kind, *bytes});
       ++i;
     }
-    for (const int pid : stores::ProcessesOverLimit(sizes_, limits_)) end(pid);
+    for (const int pid : memory::ProcessesOverLimit(sizes_, limits_)) end(pid);
     end_tab_taking_in();
   }
 
@@ -172,19 +172,19 @@ class Watch {
   // the network process, which all tabs share, reaches its limit.
   void end_tab_taking_in() {
     std::uint64_t networkBytes = 0;
-    for (const stores::EngineProcessSize& size : sizes_) {
+    for (const memory::EngineProcessSize& size : sizes_) {
       if (size.kind == EngineProcessKind::Network) networkBytes = size.bytes;
     }
     const std::uint64_t growth = networkBytes > networkBytes_ ? networkBytes - networkBytes_ : 0;
     networkBytes_ = networkBytes;
-    std::vector<stores::WebProcessReads> reads;
+    std::vector<memory::WebProcessReads> reads;
     for (Watched& process : watched_) {
       const std::optional<std::uint64_t> now = ReadsNow(process.io);
       if (!now) continue;
       reads.push_back({process.pid, *now >= process.reads ? *now - process.reads : 0});
       process.reads = *now;
     }
-    const int pid = stores::WebProcessTakingIn({networkBytes, growth}, reads, limits_);
+    const int pid = memory::WebProcessTakingIn({networkBytes, growth}, reads, limits_);
     if (pid == 0) return;
     const int before = ended_;
     end(pid);
@@ -215,7 +215,7 @@ class Watch {
       std::vector<int> next;
       for (const int pid : level) {
         const std::string base = "/proc/" + std::to_string(pid);
-        const EngineProcessKind kind = stores::KindOfCommand(ReadSmall(base + "/comm"));
+        const EngineProcessKind kind = memory::KindOfCommand(ReadSmall(base + "/comm"));
         if (kind == EngineProcessKind::Other) {
           const std::vector<int> children = ChildrenOf(pid);
           next.insert(next.end(), children.begin(), children.end());
@@ -251,10 +251,10 @@ class Watch {
     watched_.erase(watched_.begin() + static_cast<std::ptrdiff_t>(i));
   }
 
-  const stores::MemoryLimits limits_;
+  const memory::MemoryLimits limits_;
   const long pageBytes_;
   std::vector<Watched> watched_;
-  std::vector<stores::EngineProcessSize> sizes_;
+  std::vector<memory::EngineProcessSize> sizes_;
   int searchesLeft_ = 0;
   int ticksSinceSearch_ = 0;
   int ended_ = 0;
@@ -269,7 +269,7 @@ Watch*& TheWatch() {
 
 }  // namespace
 
-void WatchEngineMemory(WebKitWebContext* context, const stores::MemoryLimits& limits) {
+void WatchEngineMemory(WebKitWebContext* context, const memory::MemoryLimits& limits) {
   if (TheWatch() != nullptr) return;
   // Lives as long as the program, as the shared context does.
   TheWatch() = new Watch(limits);

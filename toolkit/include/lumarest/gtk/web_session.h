@@ -49,7 +49,7 @@ WebKitNetworkSession* SharedNetworkSession(std::chrono::milliseconds storeBusyWa
 WebKitNetworkSession* NewCheckedNetworkSession(std::chrono::milliseconds storeBusyWait, StoreNotices* notices);
 
 // The web context of every view: the web processes' memory limits
-// (lumarest/stores/memory_limits.h) from the machine's memory.
+// (lumarest/memory/memory_limits.h) from the machine's memory.
 WebKitWebContext* SharedWebContext();
 
 }  // namespace lumarest::gtk

@@ -5,7 +5,6 @@
 #include <memory>
 #include <utility>
 
-#include "lumarest/app/startup.h"
 #include "lumarest/app_identity.h"
 #include "lumarest/browse/address_rule.h"
 #include "lumarest/gtk/newer_toolkit.h"
@@ -16,6 +15,7 @@
 #include "lumarest/gtk/web_session.h"
 #include "lumarest/gtk/startup_marks.h"
 #include "lumarest/gtk/window_icon.h"
+#include "lumarest/main_window/startup.h"
 
 // The bundle of toolbar pictures and icon, compiled into this library.
 extern "C" GResource* lumarest_get_resource(void);
@@ -57,7 +57,7 @@ void AddIconResourcePath(const std::string& path) {
 
 // The address of the Home tab's start page, as Navigate makes it.
 std::optional<std::string> HomeAddress(const std::string& siteBaseAddress) {
-  return browse::AddressToLoad(siteBaseAddress + std::string(app::kStartPaths[0]));
+  return browse::AddressToLoad(siteBaseAddress + std::string(main_window::kStartPaths[0]));
 }
 
 // The Home view, asked for its page at once. The engine starts a view's web

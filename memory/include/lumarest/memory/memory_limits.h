@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-namespace lumarest::stores {
+namespace lumarest::memory {
 
 struct MemoryLimits {
   std::uint32_t webProcessMegabytes = 0;
@@ -37,4 +37,4 @@ MemoryLimits MemoryLimitsFor(std::uint64_t machineBytes);
 // The machine's physical memory in bytes (0 when it cannot be told).
 std::uint64_t MachineMemoryBytes();
 
-}  // namespace lumarest::stores
+}  // namespace lumarest::memory

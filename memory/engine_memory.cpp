@@ -1,10 +1,10 @@
 // KindOfCommand, PrivateBytesFromStatm and ProcessesOverLimit; see
 // engine_memory.h.
-#include "lumarest/stores/engine_memory.h"
+#include "lumarest/memory/engine_memory.h"
 
 #include <charconv>
 
-namespace lumarest::stores {
+namespace lumarest::memory {
 namespace {
 
 constexpr std::uint64_t kMegabyte = 1024 * 1024;
@@ -83,4 +83,4 @@ std::optional<std::uint64_t> ReadsFromIo(std::string_view io) {
   return NextNumber(io, position);
 }
 
-}  // namespace lumarest::stores
+}  // namespace lumarest::memory

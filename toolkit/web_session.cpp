@@ -7,7 +7,7 @@
 #include "lumarest/gtk/engine_memory_watch.h"
 #include "lumarest/gtk/glib_handles.h"
 #include "lumarest/gtk/web_session.h"
-#include "lumarest/stores/memory_limits.h"
+#include "lumarest/memory/memory_limits.h"
 
 namespace lumarest::gtk {
 namespace {
@@ -37,13 +37,13 @@ using PressureSettings = GHandle<WebKitMemoryPressureSettings, webkit_memory_pre
 // processes would read its whole memory map every second. The program's
 // own watch (engine_memory_watch.h) ends a process at its limit sooner.
 void ApplyLimits(WebKitMemoryPressureSettings* settings, std::uint32_t megabytes,
-                 const stores::MemoryLimits& limits) {
+                 const memory::MemoryLimits& limits) {
   webkit_memory_pressure_settings_set_memory_limit(settings, megabytes);
   webkit_memory_pressure_settings_set_kill_threshold(settings, limits.killThreshold);
 }
 
-const stores::MemoryLimits& Limits() {
-  static const stores::MemoryLimits limits = stores::MemoryLimitsFor(stores::MachineMemoryBytes());
+const memory::MemoryLimits& Limits() {
+  static const memory::MemoryLimits limits = memory::MemoryLimitsFor(memory::MachineMemoryBytes());
   return limits;
 }
 

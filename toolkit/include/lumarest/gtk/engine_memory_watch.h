@@ -4,7 +4,7 @@
 // The engine's own check reads each process's whole memory map on that
 // process's main thread; asked every second it kept the idle program busy.
 // Here one timer in the program's process reads one line per process
-// (/proc/PID/statm) and lets lumarest/stores/engine_memory.h decide. A web
+// (/proc/PID/statm) and lets lumarest/memory/engine_memory.h decide. A web
 // process that is ended this way is reported by the engine as gone, and its
 // tab says the page has stopped, as for any other end of its process; a
 // network process that is ended is started again by the engine.
@@ -18,19 +18,19 @@
 //
 // A tab that takes in data without end grows the network process, which
 // all tabs share: the watch ends that tab's web process first, by the rule
-// of lumarest/stores/engine_memory.h (WebProcessTakingIn), so that the
+// of lumarest/memory/engine_memory.h (WebProcessTakingIn), so that the
 // other tabs' loads go on.
 #pragma once
 
 #include <webkit/webkit.h>
 
-#include "lumarest/stores/memory_limits.h"
+#include "lumarest/memory/memory_limits.h"
 
 namespace lumarest::gtk {
 
 // Starts the watch for the processes of context and of the network
 // session, once per program; later calls do nothing.
-void WatchEngineMemory(WebKitWebContext* context, const stores::MemoryLimits& limits);
+void WatchEngineMemory(WebKitWebContext* context, const memory::MemoryLimits& limits);
 
 // How many of the engine's processes the watch has ended for their size,
 // and how many web processes of those for what their tab took in.

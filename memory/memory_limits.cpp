@@ -1,11 +1,11 @@
 // MemoryLimitsFor; see memory_limits.h.
-#include "lumarest/stores/memory_limits.h"
+#include "lumarest/memory/memory_limits.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 
-namespace lumarest::stores {
+namespace lumarest::memory {
 namespace {
 
 constexpr std::uint64_t kMegabyte = 1024 * 1024;
@@ -33,4 +33,4 @@ std::uint64_t MachineMemoryBytes() {
   return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
-}  // namespace lumarest::stores
+}  // namespace lumarest::memory

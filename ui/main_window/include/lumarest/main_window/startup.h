@@ -10,7 +10,7 @@
 
 #include "lumarest/platform/ports.h"
 
-namespace lumarest::app {
+namespace lumarest::main_window {
 
 inline constexpr std::string_view kHomeCaption = "Home";
 
@@ -21,4 +21,4 @@ inline constexpr std::string_view kStartPaths[] = {"/", "/om.htm", "/tv.htm"};
 void Form1_Load(platform::TabControl& SSTab1, platform::BrowserArray& WebBrowser1,
                 std::string_view siteBaseAddress);
 
-}  // namespace lumarest::app
+}  // namespace lumarest::main_window

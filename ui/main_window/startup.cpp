@@ -1,10 +1,10 @@
 // The Load handler; see startup.h.
-#include "lumarest/app/startup.h"
+#include "lumarest/main_window/startup.h"
 
 #include <cstdint>
 #include <string>
 
-namespace lumarest::app {
+namespace lumarest::main_window {
 namespace {
 
 constexpr std::int16_t kFirstHiddenPage = 3;
@@ -38,4 +38,4 @@ void Form1_Load(platform::TabControl& SSTab1, platform::BrowserArray& WebBrowser
   }
 }
 
-}  // namespace lumarest::app
+}  // namespace lumarest::main_window

@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lumarest/stores/memory_limits.h"
+#include "lumarest/memory/memory_limits.h"
 
-namespace lumarest::stores {
+namespace lumarest::memory {
 
 enum class EngineProcessKind { Web, Network, Other };
 
@@ -79,4 +79,4 @@ int WebProcessTakingIn(const NetworkIntake& network, std::span<const WebProcessR
 // The count of read calls from the text of /proc/PID/io (its syscr line).
 std::optional<std::uint64_t> ReadsFromIo(std::string_view io);
 
-}  // namespace lumarest::stores
+}  // namespace lumarest::memory
