@@ -3,7 +3,7 @@
 // Each port speaks the operation names of the control it stands for
 // (Navigate, GoBack, Tab, TabCaption, AddItem, ListIndex, ...), so that a
 // handler reads like the behaviour it implements. The GTK 4 / WebKitGTK
-// implementations live in platform/gtk; the unit tests use hand-written fakes.
+// implementations live in toolkit/; the unit tests use hand-written fakes.
 //
 // A platform step that fails throws PlatformError. Only ApplyToActiveBrowser
 // swallows it; every other handler lets it reach the toolkit.

@@ -1,5 +1,5 @@
 // The toolbar pictures, drawn from their SVG files when the program is
-// built (platform/gtk/tools/draw_pictures.cpp): straight-alpha RGBA bytes,
+// built (toolkit/tools/draw_pictures.cpp): straight-alpha RGBA bytes,
 // row after row, at the size in device pixels that a picture button shows
 // them at scale 2 and below.
 #pragma once

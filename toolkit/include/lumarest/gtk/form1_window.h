@@ -18,7 +18,7 @@
 // its own colours stay readable in either (control_set.h).
 //
 // Every fixed wait of the program's own comes from the Timings the window
-// is made with (platform/timings.h), the user's unless a test chooses.
+// is made with (lumarest/platform/timings.h), the user's unless a test chooses.
 #pragma once
 
 #include <memory>

@@ -6,7 +6,7 @@
 // sent it something that went unanswered, so while the tab is shown the
 // watch sends a question of its own every so often (whether Copy could
 // run, which the page's main thread answers and the page cannot see; by
-// default every two seconds, see platform/timings.h).
+// default every two seconds, see lumarest/platform/timings.h).
 // When an answer is late by a few seconds, when the page spent most of the
 // last few seconds not answering (lumarest/browse/process_rules.h judges
 // over a window, so a page busy 3.9 s of every 4 is caught too), or when

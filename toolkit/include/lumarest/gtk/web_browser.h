@@ -127,7 +127,7 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   std::string loadAskedEarly_;
   std::string siteBaseAddress_;
   BrowserEvents events_;
-  // The window's wait (platform/timings.h) that the control keeps.
+  // The window's wait (lumarest/platform/timings.h) that the control keeps.
   std::chrono::milliseconds gestureLifetime_;
   std::string hoveredLink_;
   // The navigation under way turned into a download: its end is reported

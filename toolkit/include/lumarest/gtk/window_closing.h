@@ -7,7 +7,7 @@
 // closes once that page has said yes (at once, for a page without the
 // question), and stays when the user chooses to stay. A page that does not
 // answer (a script that never ends, a process that hangs) keeps the window
-// no longer than the close wait of platform/timings.h; while the page's
+// no longer than the close wait of lumarest/platform/timings.h; while the page's
 // question whether to leave it is on the screen, the user's answer is
 // waited for. The hidden
 // tabs' pages are not asked: their question would be one nobody sees.
