@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A small mutation run over the program's own logic: the core libraries
-# (ui/layout, ui/main_window, browse, collection, app) and the few functions
-# of platform/gtk that decide something themselves (the sorted insertion of
+# (ui/layout, ui/main_window, browse, collection, memory) and the few functions
+# of toolkit/ that decide something themselves (the sorted insertion of
 # the list boxes, the address box's keys, the new-window guard, the colour
 # scheme's answer). Each mutant below is one small change of the kind a slip
 # of the hand makes: a comparison flipped, two arguments swapped, a call
@@ -66,7 +66,7 @@ mutant resize-property ui/main_window/form1.cpp \
 
 # Form1's handlers: each reaches the right layer with the right controls.
 mutant form-load-dropped ui/main_window/form1.cpp \
-  '{ app::Form1_Load(controls_.SSTab1, controls_.WebBrowser1, siteBaseAddress_); }' '{}' \
+  '{ Form1_Load(controls_.SSTab1, controls_.WebBrowser1, siteBaseAddress_); }' '{}' \
   "^Window\.StartsWith"
 mutant form-back-forward ui/main_window/form1.cpp \
   'Command1_Click() { browse::RunToolbarCommand(browsing_, browse::ToolbarCommand::Back); }' \
@@ -111,43 +111,44 @@ mutant clear-with-blank collection/collection.cpp \
   'box->SetText("")' 'box->SetText(" ")' ""
 
 # The Load handler.
-mutant load-first-hidden-page app/startup.cpp \
+mutant load-first-hidden-page ui/main_window/startup.cpp \
   'kFirstHiddenPage = 3;' 'kFirstHiddenPage = 4;' ""
-mutant load-last-page app/startup.cpp \
+mutant load-last-page ui/main_window/startup.cpp \
   'page <= kLastPage' 'page < kLastPage' ""
-mutant load-shows-pages app/startup.cpp \
+mutant load-shows-pages ui/main_window/startup.cpp \
   'SetTabVisible(page, false)' 'SetTabVisible(page, true)' ""
-mutant load-same-browser app/startup.cpp \
+mutant load-same-browser ui/main_window/startup.cpp \
   '    ++index;' '' ""
 
-# platform/gtk: the list boxes' sorted insertion.
-mutant sorted-equal-entries platform/gtk/collection_widgets.cpp \
+# toolkit/: the list boxes' sorted insertion.
+mutant sorted-equal-entries toolkit/collection_widgets.cpp \
   'std::upper_bound(keys_.begin(), keys_.end(), key)' 'std::lower_bound(keys_.begin(), keys_.end(), key)' \
   '^CollectionPage\.'
-mutant sorted-case-sensitive platform/gtk/collection_widgets.cpp \
+mutant sorted-case-sensitive toolkit/collection_widgets.cpp \
   'g_utf8_collate_key(folded.get(), -1)' 'g_utf8_collate_key(item.c_str(), -1)' '^CollectionPage\.'
-mutant remove-past-the-end platform/gtk/collection_widgets.cpp \
+mutant remove-past-the-end toolkit/collection_widgets.cpp \
   'static_cast<std::size_t>(index) >= items_.size()' 'static_cast<std::size_t>(index) > items_.size()' \
   '^CollectionPage\.'
 
-# platform/gtk: the address box and what a browser loads.
-mutant keypad-enter platform/gtk/picture_face.cpp \
+# toolkit/: the address box and what a browser loads.
+mutant keypad-enter toolkit/picture_face.cpp \
   'case GDK_KEY_Return: case GDK_KEY_KP_Enter: case GDK_KEY_ISO_Enter: return 13;' \
   'case GDK_KEY_Return: case GDK_KEY_ISO_Enter: return 13;' '^Browsing\.EnterAndGo'
-mutant address-box-bubble platform/gtk/form1_window.cpp \
+mutant address-box-bubble toolkit/form1_window.cpp \
   'keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);' \
   'keys->set_propagation_phase(Gtk::PropagationPhase::BUBBLE);' '^Browsing\.EnterAndGo'
-mutant refresh-keeps-stop-check platform/gtk/web_browser.cpp \
+mutant refresh-keeps-stop-check toolkit/web_browser.cpp \
   $'void WebBrowserControl::Refresh() {\n  guard_.forget_stop();' 'void WebBrowserControl::Refresh() {' \
   "^Limits\.RefreshRightAfterStop"
-mutant navigate-unchecked platform/gtk/web_browser.cpp \
+mutant navigate-unchecked toolkit/web_browser.cpp \
   'if (!address) return;' '' '^Robustness\.CarelessAddressBoxText'
 
-# platform/gtk: windows a page asks for.
-mutant new-window-without-click platform/gtk/web_browser.cpp \
-  'if (!webkit_navigation_action_is_user_gesture(action)) return;' '' '^Faults\.APageOpeningWindows'
-mutant new-window-same-origin platform/gtk/web_browser.cpp \
-  'if (SameOrigin(siteBaseAddress_, uri)) {' 'if (!SameOrigin(siteBaseAddress_, uri)) {' \
+# toolkit/: windows a page asks for.
+mutant new-window-without-click toolkit/web_browser.cpp \
+  '.userPress = webkit_navigation_action_is_user_gesture(action) != FALSE,' '.userPress = true,' \
+  '^Faults\.APageOpeningWindows'
+mutant new-window-same-origin toolkit/web_browser.cpp \
+  '.intoTheSite = web && SameOrigin(siteBaseAddress_, uri),' '.intoTheSite = web && !SameOrigin(siteBaseAddress_, uri),' \
   '^Browsing\.ANewWindowLink'
 
 # The user's presses: a held key's repeat, and a release never seen.
@@ -204,25 +205,25 @@ mutant stop-load-not-again browse/process_rules.cpp \
   'facts.loadWaiting ? StopDecision::EndProcessAndLoadAgain : StopDecision::EndProcess' 'StopDecision::EndProcess' ""
 mutant dialog-flood-held-sooner browse/page_rules.cpp \
   'dismissedThisDocument > kDialogsDismissedAtOnce' 'dismissedThisDocument >= kDialogsDismissedAtOnce' ""
-mutant intake-half-limit platform/stores/engine_memory.cpp \
+mutant intake-half-limit memory/engine_memory.cpp \
   'network.networkBytes < half' 'network.networkBytes <= half' ""
-mutant intake-growth-ignored platform/stores/engine_memory.cpp \
+mutant intake-growth-ignored memory/engine_memory.cpp \
   ' || network.networkGrowthBytes < kIntakeGrowthBytes' '' ""
-mutant intake-fewest-reads platform/stores/engine_memory.cpp \
+mutant intake-fewest-reads memory/engine_memory.cpp \
   'process.readsSinceLastLook > most->readsSinceLastLook' 'process.readsSinceLastLook < most->readsSinceLastLook' ""
-mutant intake-any-reads platform/stores/engine_memory.cpp \
+mutant intake-any-reads memory/engine_memory.cpp \
   'most->readsSinceLastLook >= kIntakeReads' 'most->readsSinceLastLook > 0' ""
-mutant guard-stop-never-taken platform/gtk/process_guard.cpp \
+mutant guard-stop-never-taken toolkit/process_guard.cpp \
   'static_cast<ProcessGuard*>(data)->stopTaken_ = true;' '' '^Limits/EndlessFetch\.'
-mutant guard-busy-page-kept platform/gtk/process_guard.cpp \
+mutant guard-busy-page-kept toolkit/process_guard.cpp \
   '.processTookStop = self->stopTaken_,' '.processTookStop = true,' '^Limits/EndlessFetch\..*/StreamOfABusyPage'
-mutant stop-leaves-dialog platform/gtk/web_browser.cpp \
+mutant stop-leaves-dialog toolkit/web_browser.cpp \
   $'  requests_->end_dialogs();\n  guard_.stop();' '  guard_.stop();' \
   '^HostilePage/UserCommandsInEveryState\..*/ItsOwnDialogOpen'
-mutant dialog-flood-not-held platform/gtk/page_requests.cpp \
+mutant dialog-flood-not-held toolkit/page_requests.cpp \
   'if (delayMs > 0 && self->heldBack_ == nullptr) self->hold_back(dialog, delayMs);' '' \
   '^HostilePage\.AHiddenTabsEndlessDialogLoop'
-mutant intake-not-watched platform/gtk/engine_memory_watch.cpp \
+mutant intake-not-watched toolkit/engine_memory_watch.cpp \
   $'    end_tab_taking_in();\n' '' '^Limits\.ATabTakingIn'
 
 # What of a page's text reaches the window.
@@ -232,11 +233,11 @@ mutant shown-text-whole-tail browse/shown_text.cpp \
   'while (IsContinuation(text, tail)) ++tail;' '' ""
 mutant shown-text-over-limit browse/shown_text.cpp \
   'std::size_t tail = text.size() - kept / 2;' 'std::size_t tail = text.size() - kept;' ""
-mutant address-box-whole-address platform/gtk/simple_controls.cpp \
+mutant address-box-whole-address toolkit/simple_controls.cpp \
   'return text == shown_ ? written_ : text;' 'return text;' '^HostilePage\.TextsOfMegabytes'
 
-# platform/gtk: a change of the colour scheme that overtakes the first answer.
-mutant colour-late-answer platform/gtk/colour_scheme.cpp \
+# toolkit/: a change of the colour scheme that overtakes the first answer.
+mutant colour-late-answer toolkit/colour_scheme.cpp \
   'if (!state->changeSeen) state->apply(*scheme);' 'state->apply(*scheme);' '^ColourSchemeTest\.'
 
 # ---------------------------------------------------------------------------

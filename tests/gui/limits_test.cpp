@@ -9,7 +9,7 @@
 
 #include "gui_support.h"
 #include "lumarest/gtk/engine_memory_watch.h"
-#include "lumarest/stores/memory_limits.h"
+#include "lumarest/memory/memory_limits.h"
 
 namespace lumarest::testing {
 namespace {
@@ -383,7 +383,7 @@ TEST(Limits, ATabTakingInWithoutEndIsStoppedBeforeTheSharedNetworkProcesssLimit)
 TEST(Limits, APageThatAllocatesWithoutEndIsStoppedAtItsLimit) {
   WindowFixture fixture;
   ASSERT_TRUE(fixture.WaitUntilIdle());
-  const stores::MemoryLimits limits = stores::MemoryLimitsFor(stores::MachineMemoryBytes());
+  const memory::MemoryLimits limits = memory::MemoryLimitsFor(memory::MachineMemoryBytes());
   const std::string page =
       "<title>growing</title><script>const keep = []; let mb = 0; const stop = " +
       std::to_string(2 * limits.webProcessMegabytes) +

@@ -18,7 +18,7 @@ rm -rf "$scratch" && mkdir -p "$scratch"
 
 # The sources' marks: _("..."), N_("...") and the core's LUMAREST_N_("...").
 marked=$(cd "$src" && grep -rlE '(\b_|\bN_|\bLUMAREST_N_)\("' --include='*.cpp' --include='*.h' \
-  app browse collection platform ui | sort)
+  app browse collection memory ports stores toolkit ui | sort)
 listed=$(grep -v -E '^(#|$)' "$src/po/POTFILES.in" | sort)
 unlisted=$(comm -23 <(echo "$marked") <(echo "$listed"))
 [[ -z "$unlisted" ]] || fail "files with marked texts missing from po/POTFILES.in: $unlisted"

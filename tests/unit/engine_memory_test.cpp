@@ -2,9 +2,9 @@
 // its size, and the system's text it reads the sizes and kinds from.
 #include <gtest/gtest.h>
 
-#include "lumarest/stores/engine_memory.h"
+#include "lumarest/memory/engine_memory.h"
 
-namespace lumarest::stores {
+namespace lumarest::memory {
 namespace {
 
 constexpr std::uint64_t kMb = 1024 * 1024;
@@ -133,4 +133,4 @@ TEST(MemoryLimitsByProcess, ReadCallsAreTheSyscrLineOfTheIoFile) {
 }
 
 }  // namespace
-}  // namespace lumarest::stores
+}  // namespace lumarest::memory

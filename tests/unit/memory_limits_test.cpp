@@ -2,9 +2,9 @@
 // sixteenth, between their floors and ceilings.
 #include <gtest/gtest.h>
 
-#include "lumarest/stores/memory_limits.h"
+#include "lumarest/memory/memory_limits.h"
 
-namespace lumarest::stores {
+namespace lumarest::memory {
 namespace {
 
 constexpr std::uint64_t kMb = 1024 * 1024;
@@ -41,4 +41,4 @@ TEST(MemoryLimits, TheMachinesMemoryIsRead) {
 }
 
 }  // namespace
-}  // namespace lumarest::stores
+}  // namespace lumarest::memory

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
-#include "lumarest/app/startup.h"
+#include "lumarest/main_window/startup.h"
 
-namespace lumarest::app {
+namespace lumarest::main_window {
 namespace {
 
 using lumarest::testing::FakeBrowserArray;
@@ -70,4 +70,4 @@ TEST(LoadHandler, StopsAtTheFirstFailingStepAndSaysWhichItWas) {
 }
 
 }  // namespace
-}  // namespace lumarest::app
+}  // namespace lumarest::main_window

@@ -1,8 +1,8 @@
 // Form1's handlers; see form1.h.
 #include "lumarest/main_window/form1.h"
 
-#include "lumarest/app/startup.h"
 #include "lumarest/layout/resize_rule.h"
+#include "lumarest/main_window/startup.h"
 
 namespace lumarest::main_window {
 
@@ -11,7 +11,7 @@ Form1::Form1(const Form1Ports& controls, std::string_view siteBaseAddress)
       browsing_{controls_.SSTab1, controls_.WebBrowser1, controls_.Combo1, controls_.StatusBar1},
       siteBaseAddress_(siteBaseAddress) {}
 
-void Form1::Form_Load() { app::Form1_Load(controls_.SSTab1, controls_.WebBrowser1, siteBaseAddress_); }
+void Form1::Form_Load() { Form1_Load(controls_.SSTab1, controls_.WebBrowser1, siteBaseAddress_); }
 
 void Form1::Form_Resize() {
   using layout::SizedControl;

@@ -12,7 +12,7 @@
 // An address that a page goes to may be longer. The box then shows its
 // start and its end around an ellipsis, short enough to leave room to type,
 // and keeps the whole address behind it: left as it is shown, it stands for
-// the whole address, which Enter and Go load (platform/gtk's address box).
+// the whole address, which Enter and Go load (the toolkit layer's address box).
 #pragma once
 
 #include <cstddef>
