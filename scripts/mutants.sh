@@ -145,9 +145,10 @@ mutant navigate-unchecked platform/gtk/web_browser.cpp \
 
 # platform/gtk: windows a page asks for.
 mutant new-window-without-click platform/gtk/web_browser.cpp \
-  'if (!webkit_navigation_action_is_user_gesture(action)) return;' '' '^Faults\.APageOpeningWindows'
+  '.userPress = webkit_navigation_action_is_user_gesture(action) != FALSE,' '.userPress = true,' \
+  '^Faults\.APageOpeningWindows'
 mutant new-window-same-origin platform/gtk/web_browser.cpp \
-  'if (SameOrigin(siteBaseAddress_, uri)) {' 'if (!SameOrigin(siteBaseAddress_, uri)) {' \
+  'return !left.empty() && left == OriginOf(b);' 'return !left.empty() && left != OriginOf(b);' \
   '^Browsing\.ANewWindowLink'
 
 # The user's presses: a held key's repeat, and a release never seen.

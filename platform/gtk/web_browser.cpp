@@ -8,6 +8,7 @@
 #include "lumarest/browse/page_rules.h"
 #include "lumarest/browse/shown_text.h"
 #include "lumarest/gtk/accessible.h"
+#include "lumarest/gtk/glib_handles.h"
 #include "lumarest/gtk/startup_marks.h"
 #include <glib/gi18n.h>
 
@@ -18,26 +19,22 @@ constexpr std::int32_t kProgressMax = 10000;
 constexpr const char* kControlKey = "lumarest-browser-control";
 
 std::string HostOf(const char* uri) {
-  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+  const GHandle<GUri, g_uri_unref> parsed(g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr));
   if (parsed == nullptr) return {};
-  const char* host = g_uri_get_host(parsed);
-  std::string out = host != nullptr ? host : "";
-  g_uri_unref(parsed);
-  return out;
+  const char* host = g_uri_get_host(parsed.get());
+  return host != nullptr ? host : "";
+}
+
+// The origin of an address as the engine writes it, or an empty text.
+std::string OriginOf(const char* uri) {
+  const GHandle<WebKitSecurityOrigin, webkit_security_origin_unref> origin(webkit_security_origin_new_for_uri(uri));
+  return GChars(webkit_security_origin_to_string(origin.get())).str();
 }
 
 // True when both addresses have the same scheme, host and port.
 bool SameOrigin(const std::string& a, const char* b) {
-  WebKitSecurityOrigin* left = webkit_security_origin_new_for_uri(a.c_str());
-  WebKitSecurityOrigin* right = webkit_security_origin_new_for_uri(b);
-  gchar* l = webkit_security_origin_to_string(left);
-  gchar* r = webkit_security_origin_to_string(right);
-  const bool same = l != nullptr && r != nullptr && g_strcmp0(l, r) == 0;
-  g_free(l);
-  g_free(r);
-  webkit_security_origin_unref(left);
-  webkit_security_origin_unref(right);
-  return same;
+  const std::string left = OriginOf(a.c_str());
+  return !left.empty() && left == OriginOf(b);
 }
 
 // "view 0 load committed" and the like, for the start-up timeline.
@@ -116,21 +113,25 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
       view_, overlay_, [this] { return printing_ || requests_->waiting_on_user(); },
       [this] { guard_.end_unresponsive_page(); }, timings);
 
-  g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
-  g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
-  g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
-  g_signal_connect(view_, "mouse-target-changed", G_CALLBACK(OnMouseTarget), this);
-  g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
-  g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
-  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
-  g_signal_connect_swapped(view_, "enter-fullscreen", G_CALLBACK(+[](WebBrowserControl* self) {
-                             self->fullscreen_ = true;
-                             return FALSE;  // the engine makes the window fullscreen
-                           }), this);
-  g_signal_connect_swapped(view_, "leave-fullscreen", G_CALLBACK(+[](WebBrowserControl* self) {
-                             self->fullscreen_ = false;
-                             return FALSE;
-                           }), this);
+  connect_view("load-changed", G_CALLBACK(OnLoadChanged));
+  connect_view("notify::estimated-load-progress", G_CALLBACK(OnProgress));
+  connect_view("load-failed", G_CALLBACK(OnLoadFailed));
+  connect_view("mouse-target-changed", G_CALLBACK(OnMouseTarget));
+  connect_view("decide-policy", G_CALLBACK(OnDecidePolicy));
+  connect_view("create", G_CALLBACK(OnCreate));
+  connect_view("web-process-terminated", G_CALLBACK(OnProcessTerminated));
+  connect_view("enter-fullscreen", G_CALLBACK(+[](WebBrowserControl* self) {
+                 self->fullscreen_ = true;
+                 return FALSE;  // the engine makes the window fullscreen
+               }), G_CONNECT_SWAPPED);
+  connect_view("leave-fullscreen", G_CALLBACK(+[](WebBrowserControl* self) {
+                 self->fullscreen_ = false;
+                 return FALSE;
+               }), G_CONNECT_SWAPPED);
+}
+
+void WebBrowserControl::connect_view(const char* signal, GCallback callback, GConnectFlags flags) {
+  signals_.emplace_back(view_, signal, callback, this, flags);
 }
 
 WebBrowserControl::~WebBrowserControl() {
@@ -138,8 +139,9 @@ WebBrowserControl::~WebBrowserControl() {
   // They let go of the view before it is released.
   watch_.reset();
   requests_.reset();
-  g_signal_handlers_disconnect_by_data(input_, this);
-  g_signal_handlers_disconnect_by_data(view_, this);
+  // Before the process is ended below: its end must reach no control
+  // that is half gone.
+  signals_.clear();
   g_object_set_data(G_OBJECT(view_), kControlKey, nullptr);
   // The engine answers some of its own requests to the web process only
   // when that process replies: having entered fullscreen, it waits for the
@@ -247,7 +249,7 @@ void WebBrowserControl::watch_user_input() {
   // no wrapper of the legacy controller.
   input_ = gtk_event_controller_legacy_new();
   gtk_event_controller_set_propagation_phase(input_, GTK_PHASE_CAPTURE);
-  g_signal_connect(input_, "event", G_CALLBACK(OnInput), this);
+  signals_.emplace_back(input_, "event", G_CALLBACK(OnInput), this);
   gtk_widget_add_controller(GTK_WIDGET(view_), input_);
 }
 

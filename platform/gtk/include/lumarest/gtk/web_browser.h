@@ -22,11 +22,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtkmm.h>
 #include <webkit/webkit.h>
 
 #include "lumarest/gtk/find_bar.h"
+#include "lumarest/gtk/glib_handles.h"
 #include "lumarest/gtk/page_requests.h"
 #include "lumarest/gtk/placed_layout.h"
 #include "lumarest/gtk/process_guard.h"
@@ -113,6 +115,7 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   static gboolean OnInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
 
+  void connect_view(const char* signal, GCallback callback, GConnectFlags flags = static_cast<GConnectFlags>(0));
   void open_new_window_request(WebKitNavigationAction* action);
   void watch_user_input();
   void load(const std::string& address);
@@ -152,6 +155,9 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   std::unique_ptr<FindBar> findBar_;
   std::unique_ptr<PageRequests> requests_;
   std::unique_ptr<ResponsivenessWatch> watch_;
+  // The view's signals and the input controller's, with this control as
+  // their data; the destructor ends them before it ends the page's process.
+  std::vector<SignalConnection> signals_;
 };
 
 
