@@ -86,21 +86,7 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
   overlay_.add_css_class("lumarest-browser");
   overlay_.set_child(*Glib::wrap(GTK_WIDGET(view_)));
 
-  progressLine_.add_css_class("osd");
-  progressLine_.add_css_class("lumarest-progress-line");
-  progressLine_.set_valign(Gtk::Align::START);
-  progressLine_.set_can_target(false);
-  progressLine_.set_visible(false);
-  overlay_.add_overlay(progressLine_);
-
-  stoppedNotice_.set_text(_("This page has stopped. Refresh loads it again."));
-  stoppedNotice_.add_css_class("lumarest-stopped-notice");
-  stoppedNotice_.set_valign(Gtk::Align::CENTER);
-  stoppedNotice_.set_halign(Gtk::Align::CENTER);
-  stoppedNotice_.set_wrap(true);
-  stoppedNotice_.set_visible(false);
-  overlay_.add_overlay(stoppedNotice_);
-
+  notices_ = std::make_unique<ViewNotices>(overlay_);
   findBar_ = std::make_unique<FindBar>(view_, overlay_);
   install_keys();
   watch_user_input();
@@ -208,7 +194,7 @@ void WebBrowserControl::Stop() {
 void WebBrowserControl::Refresh() {
   guard_.forget_stop();
   requests_->end_dialogs();
-  stoppedNotice_.set_visible(false);
+  notices_->reloading();
   webkit_web_view_reload(view_);
 }
 
@@ -313,9 +299,7 @@ void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event
     case WEBKIT_LOAD_STARTED:
       self->guard_.load_started();
       self->becameDownload_ = false;
-      self->stoppedNotice_.set_visible(false);
-      self->progressLine_.set_fraction(0.0);
-      self->progressLine_.set_visible(true);
+      self->notices_->load_started();
       self->raise_status_text(Glib::ustring::sprintf(_("Connecting to %s..."), HostOf(uri != nullptr ? uri : "")));
       break;
     case WEBKIT_LOAD_COMMITTED:
@@ -323,7 +307,7 @@ void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event
       self->raise_status_text(Glib::ustring::sprintf(_("Opening page %s..."), uri != nullptr ? uri : ""));
       break;
     case WEBKIT_LOAD_FINISHED:
-      self->progressLine_.set_visible(false);
+      self->notices_->load_finished();
       if (!self->becameDownload_) self->raise_status_text(_("Done"));
       self->becameDownload_ = false;
       break;
@@ -343,7 +327,7 @@ gboolean WebBrowserControl::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, const 
 void WebBrowserControl::OnProgress(GObject*, GParamSpec*, gpointer data) {
   auto* self = static_cast<WebBrowserControl*>(data);
   const double progress = webkit_web_view_get_estimated_load_progress(self->view_);
-  self->progressLine_.set_fraction(progress);
+  self->notices_->load_progress(progress);
   if (self->events_.progressChange) {
     self->events_.progressChange(self->index_, static_cast<std::int32_t>(std::lround(progress * kProgressMax)),
                                  kProgressMax);
@@ -418,8 +402,7 @@ void WebBrowserControl::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerm
   self->fullscreen_ = false;
   self->requests_->process_gone();
   self->watch_->process_gone();
-  self->progressLine_.set_visible(false);
-  self->stoppedNotice_.set_visible(true);
+  self->notices_->process_gone();
   self->raise_status_text(_("Done"));
 }
 

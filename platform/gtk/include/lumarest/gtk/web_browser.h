@@ -7,9 +7,8 @@
 // Navigate does the address fix-up of browse/address_rule.h, since the
 // engine itself loads only complete addresses.
 //
-// Around the view, and belonging to it: a thin progress line along its top
-// edge while a page loads, a notice when its web process has stopped, and a
-// find bar (Ctrl+F). The view's usual keys work while it has the focus.
+// Around the view, and belonging to it: the notices over it (view_notices.h:
+// a page loading, a page stopped) and a find bar (Ctrl+F). The view's usual keys work while it has the focus.
 //
 // What a page asks of the user (its dialogs, printing) is answered in the
 // tab (page_requests.h), and a page whose process stops answering can be
@@ -36,6 +35,7 @@
 #include "lumarest/gtk/simple_controls.h"
 #include "lumarest/browse/user_presses.h"
 #include "lumarest/gtk/start_gate.h"
+#include "lumarest/gtk/view_notices.h"
 #include "lumarest/platform/ports.h"
 #include "lumarest/platform/timings.h"
 
@@ -101,8 +101,8 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   const ProcessGuard& process_guard() const { return guard_; }
   bool find_bar_open() const { return findBar_->open(); }
   bool page_fullscreen() const { return fullscreen_; }
-  bool progress_line_shown() const { return progressLine_.get_visible(); }
-  bool stopped_notice_shown() const { return stoppedNotice_.get_visible(); }
+  bool progress_line_shown() const { return notices_->progress_line_shown(); }
+  bool stopped_notice_shown() const { return notices_->stopped_notice_shown(); }
 
  private:
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
@@ -150,8 +150,7 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   GtkEventController* input_ = nullptr;  // owned by the view
 
   Gtk::Overlay& overlay_ = Managed<Gtk::Overlay>();
-  Gtk::ProgressBar& progressLine_ = Managed<Gtk::ProgressBar>();
-  Gtk::Label& stoppedNotice_ = Managed<Gtk::Label>();
+  std::unique_ptr<ViewNotices> notices_;
   std::unique_ptr<FindBar> findBar_;
   std::unique_ptr<PageRequests> requests_;
   std::unique_ptr<ResponsivenessWatch> watch_;
