@@ -78,7 +78,6 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
       index_(index),
       siteBaseAddress_(std::move(siteBaseAddress)),
       events_(std::move(events)),
-      gestureLifetime_(timings.gestureLifetime),
       guard_(view_, timings.stopGrace) {
   placed(overlay_);
   SetAccessibleRole(overlay_, GTK_ACCESSIBLE_ROLE_GROUP);
@@ -89,11 +88,11 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
   notices_ = std::make_unique<ViewNotices>(overlay_);
   findBar_ = std::make_unique<FindBar>(view_, overlay_);
   install_keys();
-  watch_user_input();
+  presses_ = std::make_unique<PressTracker>(view_, timings.gestureLifetime);
   requests_ = std::make_unique<PageRequests>(
       view_, overlay_,
       PageRequestHooks{.tabShown = [this] { return tab_shown(); },
-                       .latestPress = [this] { return PagePress{gestures_, recent_gesture()}; },
+                       .latestPress = [this] { return PagePress{presses_->latest(), recent_gesture()}; },
                        .printWithDialog = [this] { print_with_dialog(); }});
   watch_ = std::make_unique<ResponsivenessWatch>(
       view_, overlay_, [this] { return printing_ || requests_->waiting_on_user(); },
@@ -128,6 +127,7 @@ WebBrowserControl::~WebBrowserControl() {
   // Before the process is ended below: its end must reach no control
   // that is half gone.
   signals_.clear();
+  presses_.reset();
   g_object_set_data(G_OBJECT(view_), kControlKey, nullptr);
   // The engine answers some of its own requests to the web process only
   // when that process replies: having entered fullscreen, it waits for the
@@ -225,39 +225,7 @@ bool WebBrowserControl::tab_shown() const {
   return page != nullptr && (page == self || gtk_widget_is_ancestor(self, page));
 }
 
-bool WebBrowserControl::recent_gesture() const {
-  const auto lifetime = std::chrono::duration_cast<std::chrono::microseconds>(gestureLifetime_);
-  return gestures_ != 0 && g_get_monotonic_time() - lastGestureAt_ < lifetime.count();
-}
-
-void WebBrowserControl::watch_user_input() {
-  // Seen before the page gets them, and passed on untouched. gtkmm 4.8 has
-  // no wrapper of the legacy controller.
-  input_ = gtk_event_controller_legacy_new();
-  gtk_event_controller_set_propagation_phase(input_, GTK_PHASE_CAPTURE);
-  signals_.emplace_back(input_, "event", G_CALLBACK(OnInput), this);
-  gtk_widget_add_controller(GTK_WIDGET(view_), input_);
-}
-
-gboolean WebBrowserControl::OnInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
-  auto* self = static_cast<WebBrowserControl*>(data);
-  using browse::InputKind;
-  InputKind kind = InputKind::Other;
-  unsigned key = 0;
-  switch (gdk_event_get_event_type(event)) {
-    case GDK_BUTTON_PRESS: kind = InputKind::ButtonPress; break;
-    case GDK_TOUCH_BEGIN: kind = InputKind::TouchBegin; break;
-    case GDK_KEY_PRESS: kind = InputKind::KeyPress; break;
-    case GDK_KEY_RELEASE: kind = InputKind::KeyRelease; break;
-    default: return FALSE;
-  }
-  if (kind == InputKind::KeyPress || kind == InputKind::KeyRelease) key = gdk_key_event_get_keycode(event);
-  if (self->presses_.IsNewPress(kind, key, g_get_monotonic_time() / 1000)) {
-    ++self->gestures_;
-    self->lastGestureAt_ = g_get_monotonic_time();
-  }
-  return FALSE;
-}
+bool WebBrowserControl::recent_gesture() const { return presses_->recent(); }
 
 void WebBrowserControl::print_with_dialog() {
   if (printing_) return;  // the dialog is open already
@@ -384,14 +352,14 @@ void WebBrowserControl::open_new_window_request(WebKitNavigationAction* action) 
       .userPress = webkit_navigation_action_is_user_gesture(action) != FALSE,
       .webAddress = web,
       .intoTheSite = web && SameOrigin(siteBaseAddress_, uri),
-      .pressOpenedBrowserAlready = gestures_ == gestureOpenedBrowser_,
+      .pressOpenedBrowserAlready = presses_->latest() == gestureOpenedBrowser_,
   });
   switch (decision) {
     case browse::NewWindowDecision::Ignore: return;
     case browse::NewWindowDecision::OpenInTab: load(uri); return;
     case browse::NewWindowDecision::OpenInDefaultBrowser: break;
   }
-  gestureOpenedBrowser_ = gestures_;
+  gestureOpenedBrowser_ = presses_->latest();
   auto* root = dynamic_cast<Gtk::Window*>(overlay_.get_root());
   OpenInDesktopBrowser(root != nullptr ? root->gobj() : nullptr, uri);
 }

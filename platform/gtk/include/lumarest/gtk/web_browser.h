@@ -30,10 +30,10 @@
 #include "lumarest/gtk/glib_handles.h"
 #include "lumarest/gtk/page_requests.h"
 #include "lumarest/gtk/placed_layout.h"
+#include "lumarest/gtk/press_tracker.h"
 #include "lumarest/gtk/process_guard.h"
 #include "lumarest/gtk/responsiveness_watch.h"
 #include "lumarest/gtk/simple_controls.h"
-#include "lumarest/browse/user_presses.h"
 #include "lumarest/gtk/start_gate.h"
 #include "lumarest/gtk/view_notices.h"
 #include "lumarest/platform/ports.h"
@@ -112,12 +112,10 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                  gpointer self);
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
-  static gboolean OnInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
 
   void connect_view(const char* signal, GCallback callback, GConnectFlags flags = static_cast<GConnectFlags>(0));
   void open_new_window_request(WebKitNavigationAction* action);
-  void watch_user_input();
   void load(const std::string& address);
   void go_to(WebKitBackForwardListItem* item);
   void print_with_dialog();
@@ -130,32 +128,25 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   std::string loadAskedEarly_;
   std::string siteBaseAddress_;
   BrowserEvents events_;
-  // The window's wait (platform/timings.h) that the control keeps.
-  std::chrono::milliseconds gestureLifetime_;
   std::string hoveredLink_;
   // The navigation under way turned into a download: its end is reported
   // by the download, not as a page that is "Done".
   bool becameDownload_ = false;
   // Stop's escalation and the end of the page's process.
   ProcessGuard guard_;
-  // The user's presses in the view (a held key's repeats are none): how
-  // many, and when the last came.
-  browse::UserPresses presses_;
-  unsigned gestures_ = 0;
-  gint64 lastGestureAt_ = 0;
-  // The gesture that last sent an address to the default browser.
+  // The user's presses in the view.
+  std::unique_ptr<PressTracker> presses_;
+  // The press that last sent an address to the default browser.
   unsigned gestureOpenedBrowser_ = 0;
   bool printing_ = false;
   bool fullscreen_ = false;  // the page shows an element fullscreen
-  GtkEventController* input_ = nullptr;  // owned by the view
 
   Gtk::Overlay& overlay_ = Managed<Gtk::Overlay>();
   std::unique_ptr<ViewNotices> notices_;
   std::unique_ptr<FindBar> findBar_;
   std::unique_ptr<PageRequests> requests_;
   std::unique_ptr<ResponsivenessWatch> watch_;
-  // The view's signals and the input controller's, with this control as
-  // their data; the destructor ends them before it ends the page's process.
+  // The view's signals, with this control as their data; the destructor ends them before it ends the page's process.
   std::vector<SignalConnection> signals_;
 };
 
