@@ -8,7 +8,9 @@
 // engine itself loads only complete addresses.
 //
 // Around the view, and belonging to it: the notices over it (view_notices.h:
-// a page loading, a page stopped) and a find bar (Ctrl+F). The view's usual keys work while it has the focus.
+// a page loading, a page stopped), a find bar (Ctrl+F) and the tracker of
+// the user's presses in it (press_tracker.h). The view's usual keys work
+// while it has the focus.
 //
 // What a page asks of the user (its dialogs, printing) is answered in the
 // tab (page_requests.h), and a page whose process stops answering can be
