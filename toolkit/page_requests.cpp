@@ -48,12 +48,14 @@ bool AsksForAnswer(WebKitScriptDialog* dialog) {
 
 PageRequests::PageRequests(WebKitWebView* view, Gtk::Overlay& overlay, PageRequestHooks hooks)
     : view_(view), hooks_(std::move(hooks)), panel_(overlay, Gtk::Align::START) {
-  g_signal_connect(view_, "script-dialog", G_CALLBACK(OnScriptDialog), this);
-  g_signal_connect(view_, "print", G_CALLBACK(OnPrint), this);
+  signals_.emplace_back(view_, "script-dialog", G_CALLBACK(OnScriptDialog), this);
+  signals_.emplace_back(view_, "print", G_CALLBACK(OnPrint), this);
 }
 
 PageRequests::~PageRequests() {
-  g_signal_handlers_disconnect_by_data(view_, this);
+  // The page's requests end first: answering those held below must bring
+  // no new one to a half-gone object.
+  signals_.clear();
   // The panel's widgets may be gone with the window already: only the
   // page's question is answered.
   close_pending();

@@ -12,24 +12,22 @@ ResponsivenessWatch::ResponsivenessWatch(WebKitWebView* view, Gtk::Overlay& over
       stopPage_(std::move(stopPage)),
       askEvery_(timings.watchdogAskEvery),
       notice_(overlay, Gtk::Align::CENTER),
-      token_(std::make_shared<Token>(Token{this})),
+      questions_(std::make_unique<OwnedCancellable>()),
       limits_(browse::WatchLimitsFor(timings.watchdogAskEvery.count(), timings.watchdogLateAfter.count())),
       record_(limits_) {
-  g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
+  signals_.emplace_back(view_, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
   // Only the tab on screen is asked: a hidden tab is asked as soon as it is
   // selected, and hidden tabs cost no wake-ups meanwhile.
-  mapHandler_ = g_signal_connect_swapped(view_, "map", G_CALLBACK(+[](ResponsivenessWatch* self) { self->start(); }),
-                                         this);
-  unmapHandler_ = g_signal_connect_swapped(view_, "unmap",
-                                           G_CALLBACK(+[](ResponsivenessWatch* self) { self->stop(); }), this);
+  signals_.emplace_back(view_, "map", G_CALLBACK(+[](ResponsivenessWatch* self) { self->start(); }), this,
+                        G_CONNECT_SWAPPED);
+  signals_.emplace_back(view_, "unmap", G_CALLBACK(+[](ResponsivenessWatch* self) { self->stop(); }), this,
+                        G_CONNECT_SWAPPED);
   if (gtk_widget_get_mapped(GTK_WIDGET(view_))) start();
 }
 
-ResponsivenessWatch::~ResponsivenessWatch() {
-  token_->watch = nullptr;  // an answer still on its way finds no watch
-  stop();
-  g_signal_handlers_disconnect_by_data(view_, this);
-}
+// The questions still out are cancelled with questions_, and the view's
+// signals end with signals_.
+ResponsivenessWatch::~ResponsivenessWatch() { stop(); }
 
 void ResponsivenessWatch::start() {
   if (timer_.connected()) return;
@@ -49,8 +47,7 @@ void ResponsivenessWatch::process_gone() {
   record_ = browse::AnswerRecord(limits_);
   record_.Restart(NowMs());
   engineSaysUnresponsive_ = false;
-  token_->watch = nullptr;
-  token_ = std::make_shared<Token>(Token{this});  // answers of the old process are ignored
+  questions_ = std::make_unique<OwnedCancellable>();  // answers of the old process are ignored
   update();
 }
 
@@ -70,8 +67,8 @@ void ResponsivenessWatch::ask() {
   record_.Asked(NowMs());
   // The page's main thread must answer it, and the answer is one flag:
   // cheaper than running a script, and nothing the page can see.
-  webkit_web_view_can_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY, nullptr, OnAnswer,
-                                              new std::shared_ptr<Token>(token_));
+  webkit_web_view_can_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY, questions_->get(), OnAnswer,
+                                              this);
 }
 
 // After a slow answer the next question goes out soon, so that the record
@@ -85,12 +82,14 @@ void ResponsivenessWatch::ask_again_after(std::int64_t ms) {
 }
 
 void ResponsivenessWatch::OnAnswer(GObject* view, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<std::shared_ptr<Token>> token(static_cast<std::shared_ptr<Token>*>(data));
-  // Any answer, an error included, means the process (or its successor) is
-  // there to give one.
-  webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-  ResponsivenessWatch* self = (*token)->watch;
-  if (self == nullptr) return;
+  GErrorHandle error;
+  webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, error.out());
+  // A question cancelled was asked of an earlier process, or by a watch
+  // that is gone: data is not to be touched.
+  if (error.matches(G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+  // Any other answer, an error included, means the process (or its
+  // successor) is there to give one.
+  auto* self = static_cast<ResponsivenessWatch*>(data);
   const std::int64_t now = NowMs();
   self->record_.Answered(now);
   self->ask_again_after(self->record_.NextQuestionInMs(now));

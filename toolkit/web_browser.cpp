@@ -8,6 +8,7 @@
 #include "lumarest/browse/page_rules.h"
 #include "lumarest/browse/shown_text.h"
 #include "lumarest/gtk/accessible.h"
+#include "lumarest/gtk/glib_handles.h"
 #include "lumarest/gtk/startup_marks.h"
 #include <glib/gi18n.h>
 
@@ -18,26 +19,22 @@ constexpr std::int32_t kProgressMax = 10000;
 constexpr const char* kControlKey = "lumarest-browser-control";
 
 std::string HostOf(const char* uri) {
-  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+  const GHandle<GUri, g_uri_unref> parsed(g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr));
   if (parsed == nullptr) return {};
-  const char* host = g_uri_get_host(parsed);
-  std::string out = host != nullptr ? host : "";
-  g_uri_unref(parsed);
-  return out;
+  const char* host = g_uri_get_host(parsed.get());
+  return host != nullptr ? host : "";
+}
+
+// The origin of an address as the engine writes it, or an empty text.
+std::string OriginOf(const char* uri) {
+  const GHandle<WebKitSecurityOrigin, webkit_security_origin_unref> origin(webkit_security_origin_new_for_uri(uri));
+  return GChars(webkit_security_origin_to_string(origin.get())).str();
 }
 
 // True when both addresses have the same scheme, host and port.
 bool SameOrigin(const std::string& a, const char* b) {
-  WebKitSecurityOrigin* left = webkit_security_origin_new_for_uri(a.c_str());
-  WebKitSecurityOrigin* right = webkit_security_origin_new_for_uri(b);
-  gchar* l = webkit_security_origin_to_string(left);
-  gchar* r = webkit_security_origin_to_string(right);
-  const bool same = l != nullptr && r != nullptr && g_strcmp0(l, r) == 0;
-  g_free(l);
-  g_free(r);
-  webkit_security_origin_unref(left);
-  webkit_security_origin_unref(right);
-  return same;
+  const std::string left = OriginOf(a.c_str());
+  return !left.empty() && left == OriginOf(b);
 }
 
 // "view 0 load committed" and the like, for the start-up timeline.
@@ -81,7 +78,6 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
       index_(index),
       siteBaseAddress_(std::move(siteBaseAddress)),
       events_(std::move(events)),
-      gestureLifetime_(timings.gestureLifetime),
       guard_(view_, timings.stopGrace) {
   placed(overlay_);
   SetAccessibleRole(overlay_, GTK_ACCESSIBLE_ROLE_GROUP);
@@ -89,48 +85,38 @@ WebBrowserControl::WebBrowserControl(PlacedLayout& page, WebKitWebView* view, st
   overlay_.add_css_class("lumarest-browser");
   overlay_.set_child(*Glib::wrap(GTK_WIDGET(view_)));
 
-  progressLine_.add_css_class("osd");
-  progressLine_.add_css_class("lumarest-progress-line");
-  progressLine_.set_valign(Gtk::Align::START);
-  progressLine_.set_can_target(false);
-  progressLine_.set_visible(false);
-  overlay_.add_overlay(progressLine_);
-
-  stoppedNotice_.set_text(_("This page has stopped. Refresh loads it again."));
-  stoppedNotice_.add_css_class("lumarest-stopped-notice");
-  stoppedNotice_.set_valign(Gtk::Align::CENTER);
-  stoppedNotice_.set_halign(Gtk::Align::CENTER);
-  stoppedNotice_.set_wrap(true);
-  stoppedNotice_.set_visible(false);
-  overlay_.add_overlay(stoppedNotice_);
-
+  notices_ = std::make_unique<ViewNotices>(overlay_);
   findBar_ = std::make_unique<FindBar>(view_, overlay_);
   install_keys();
-  watch_user_input();
+  presses_ = std::make_unique<PressTracker>(view_, timings.gestureLifetime);
   requests_ = std::make_unique<PageRequests>(
       view_, overlay_,
       PageRequestHooks{.tabShown = [this] { return tab_shown(); },
-                       .latestPress = [this] { return PagePress{gestures_, recent_gesture()}; },
+                       .latestPress = [this] { return PagePress{presses_->latest(), recent_gesture()}; },
                        .printWithDialog = [this] { print_with_dialog(); }});
   watch_ = std::make_unique<ResponsivenessWatch>(
       view_, overlay_, [this] { return printing_ || requests_->waiting_on_user(); },
       [this] { guard_.end_unresponsive_page(); }, timings);
 
-  g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
-  g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
-  g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
-  g_signal_connect(view_, "mouse-target-changed", G_CALLBACK(OnMouseTarget), this);
-  g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
-  g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
-  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
-  g_signal_connect_swapped(view_, "enter-fullscreen", G_CALLBACK(+[](WebBrowserControl* self) {
-                             self->fullscreen_ = true;
-                             return FALSE;  // the engine makes the window fullscreen
-                           }), this);
-  g_signal_connect_swapped(view_, "leave-fullscreen", G_CALLBACK(+[](WebBrowserControl* self) {
-                             self->fullscreen_ = false;
-                             return FALSE;
-                           }), this);
+  connect_view("load-changed", G_CALLBACK(OnLoadChanged));
+  connect_view("notify::estimated-load-progress", G_CALLBACK(OnProgress));
+  connect_view("load-failed", G_CALLBACK(OnLoadFailed));
+  connect_view("mouse-target-changed", G_CALLBACK(OnMouseTarget));
+  connect_view("decide-policy", G_CALLBACK(OnDecidePolicy));
+  connect_view("create", G_CALLBACK(OnCreate));
+  connect_view("web-process-terminated", G_CALLBACK(OnProcessTerminated));
+  connect_view("enter-fullscreen", G_CALLBACK(+[](WebBrowserControl* self) {
+                 self->fullscreen_ = true;
+                 return FALSE;  // the engine makes the window fullscreen
+               }), G_CONNECT_SWAPPED);
+  connect_view("leave-fullscreen", G_CALLBACK(+[](WebBrowserControl* self) {
+                 self->fullscreen_ = false;
+                 return FALSE;
+               }), G_CONNECT_SWAPPED);
+}
+
+void WebBrowserControl::connect_view(const char* signal, GCallback callback, GConnectFlags flags) {
+  signals_.emplace_back(view_, signal, callback, this, flags);
 }
 
 WebBrowserControl::~WebBrowserControl() {
@@ -138,8 +124,10 @@ WebBrowserControl::~WebBrowserControl() {
   // They let go of the view before it is released.
   watch_.reset();
   requests_.reset();
-  g_signal_handlers_disconnect_by_data(input_, this);
-  g_signal_handlers_disconnect_by_data(view_, this);
+  // Before the process is ended below: its end must reach no control
+  // that is half gone.
+  signals_.clear();
+  presses_.reset();
   g_object_set_data(G_OBJECT(view_), kControlKey, nullptr);
   // The engine answers some of its own requests to the web process only
   // when that process replies: having entered fullscreen, it waits for the
@@ -206,7 +194,7 @@ void WebBrowserControl::Stop() {
 void WebBrowserControl::Refresh() {
   guard_.forget_stop();
   requests_->end_dialogs();
-  stoppedNotice_.set_visible(false);
+  notices_->reloading();
   webkit_web_view_reload(view_);
 }
 
@@ -237,39 +225,7 @@ bool WebBrowserControl::tab_shown() const {
   return page != nullptr && (page == self || gtk_widget_is_ancestor(self, page));
 }
 
-bool WebBrowserControl::recent_gesture() const {
-  const auto lifetime = std::chrono::duration_cast<std::chrono::microseconds>(gestureLifetime_);
-  return gestures_ != 0 && g_get_monotonic_time() - lastGestureAt_ < lifetime.count();
-}
-
-void WebBrowserControl::watch_user_input() {
-  // Seen before the page gets them, and passed on untouched. gtkmm 4.8 has
-  // no wrapper of the legacy controller.
-  input_ = gtk_event_controller_legacy_new();
-  gtk_event_controller_set_propagation_phase(input_, GTK_PHASE_CAPTURE);
-  g_signal_connect(input_, "event", G_CALLBACK(OnInput), this);
-  gtk_widget_add_controller(GTK_WIDGET(view_), input_);
-}
-
-gboolean WebBrowserControl::OnInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
-  auto* self = static_cast<WebBrowserControl*>(data);
-  using browse::InputKind;
-  InputKind kind = InputKind::Other;
-  unsigned key = 0;
-  switch (gdk_event_get_event_type(event)) {
-    case GDK_BUTTON_PRESS: kind = InputKind::ButtonPress; break;
-    case GDK_TOUCH_BEGIN: kind = InputKind::TouchBegin; break;
-    case GDK_KEY_PRESS: kind = InputKind::KeyPress; break;
-    case GDK_KEY_RELEASE: kind = InputKind::KeyRelease; break;
-    default: return FALSE;
-  }
-  if (kind == InputKind::KeyPress || kind == InputKind::KeyRelease) key = gdk_key_event_get_keycode(event);
-  if (self->presses_.IsNewPress(kind, key, g_get_monotonic_time() / 1000)) {
-    ++self->gestures_;
-    self->lastGestureAt_ = g_get_monotonic_time();
-  }
-  return FALSE;
-}
+bool WebBrowserControl::recent_gesture() const { return presses_->recent(); }
 
 void WebBrowserControl::print_with_dialog() {
   if (printing_) return;  // the dialog is open already
@@ -311,9 +267,7 @@ void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event
     case WEBKIT_LOAD_STARTED:
       self->guard_.load_started();
       self->becameDownload_ = false;
-      self->stoppedNotice_.set_visible(false);
-      self->progressLine_.set_fraction(0.0);
-      self->progressLine_.set_visible(true);
+      self->notices_->load_started();
       self->raise_status_text(Glib::ustring::sprintf(_("Connecting to %s..."), HostOf(uri != nullptr ? uri : "")));
       break;
     case WEBKIT_LOAD_COMMITTED:
@@ -321,7 +275,7 @@ void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event
       self->raise_status_text(Glib::ustring::sprintf(_("Opening page %s..."), uri != nullptr ? uri : ""));
       break;
     case WEBKIT_LOAD_FINISHED:
-      self->progressLine_.set_visible(false);
+      self->notices_->load_finished();
       if (!self->becameDownload_) self->raise_status_text(_("Done"));
       self->becameDownload_ = false;
       break;
@@ -341,7 +295,7 @@ gboolean WebBrowserControl::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, const 
 void WebBrowserControl::OnProgress(GObject*, GParamSpec*, gpointer data) {
   auto* self = static_cast<WebBrowserControl*>(data);
   const double progress = webkit_web_view_get_estimated_load_progress(self->view_);
-  self->progressLine_.set_fraction(progress);
+  self->notices_->load_progress(progress);
   if (self->events_.progressChange) {
     self->events_.progressChange(self->index_, static_cast<std::int32_t>(std::lround(progress * kProgressMax)),
                                  kProgressMax);
@@ -398,14 +352,14 @@ void WebBrowserControl::open_new_window_request(WebKitNavigationAction* action) 
       .userPress = webkit_navigation_action_is_user_gesture(action) != FALSE,
       .webAddress = web,
       .intoTheSite = web && SameOrigin(siteBaseAddress_, uri),
-      .pressOpenedBrowserAlready = gestures_ == gestureOpenedBrowser_,
+      .pressOpenedBrowserAlready = presses_->latest() == gestureOpenedBrowser_,
   });
   switch (decision) {
     case browse::NewWindowDecision::Ignore: return;
     case browse::NewWindowDecision::OpenInTab: load(uri); return;
     case browse::NewWindowDecision::OpenInDefaultBrowser: break;
   }
-  gestureOpenedBrowser_ = gestures_;
+  gestureOpenedBrowser_ = presses_->latest();
   auto* root = dynamic_cast<Gtk::Window*>(overlay_.get_root());
   OpenInDesktopBrowser(root != nullptr ? root->gobj() : nullptr, uri);
 }
@@ -416,8 +370,7 @@ void WebBrowserControl::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerm
   self->fullscreen_ = false;
   self->requests_->process_gone();
   self->watch_->process_gone();
-  self->progressLine_.set_visible(false);
-  self->stoppedNotice_.set_visible(true);
+  self->notices_->process_gone();
   self->raise_status_text(_("Done"));
 }
 

@@ -28,11 +28,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtkmm.h>
 #include <webkit/webkit.h>
 
 #include "lumarest/browse/page_rules.h"
+#include "lumarest/gtk/glib_handles.h"
 #include "lumarest/gtk/page_panel.h"
 
 namespace lumarest::gtk {
@@ -118,6 +120,8 @@ class PageRequests {
   // A dismissed dialog whose answer is held back, and the timer that sends it.
   WebKitScriptDialog* heldBack_ = nullptr;
   guint heldBackTimer_ = 0;
+  // The view's signals, with this object as their data.
+  std::vector<SignalConnection> signals_;
 };
 
 }  // namespace lumarest::gtk

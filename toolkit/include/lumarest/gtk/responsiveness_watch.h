@@ -23,11 +23,13 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <gtkmm.h>
 #include <webkit/webkit.h>
 
 #include "lumarest/browse/process_rules.h"
+#include "lumarest/gtk/glib_handles.h"
 #include "lumarest/gtk/page_panel.h"
 #include "lumarest/platform/timings.h"
 
@@ -49,9 +51,6 @@ class ResponsivenessWatch {
   PagePanel& notice() { return notice_; }
 
  private:
-  struct Token {
-    ResponsivenessWatch* watch;
-  };
   static void OnResponsive(GObject*, GParamSpec*, gpointer self);
   static void OnAnswer(GObject* view, GAsyncResult* result, gpointer token);
   void start();
@@ -67,13 +66,16 @@ class ResponsivenessWatch {
   std::function<void()> stopPage_;
   std::chrono::milliseconds askEvery_;
   PagePanel notice_;
-  std::shared_ptr<Token> token_;
+  // Cancels the questions still out when the process they were asked of
+  // goes, or the watch does: their answers are ignored.
+  std::unique_ptr<OwnedCancellable> questions_;
   sigc::connection timer_;
   sigc::connection soon_;   // the question that follows a slow answer
   browse::WatchLimits limits_;
   browse::AnswerRecord record_;
   bool engineSaysUnresponsive_ = false;
-  gulong mapHandler_ = 0, unmapHandler_ = 0;
+  // The view's signals, with this watch as their data.
+  std::vector<SignalConnection> signals_;
 };
 
 }  // namespace lumarest::gtk

@@ -7,9 +7,10 @@
 // Navigate does the address fix-up of browse/address_rule.h, since the
 // engine itself loads only complete addresses.
 //
-// Around the view, and belonging to it: a thin progress line along its top
-// edge while a page loads, a notice when its web process has stopped, and a
-// find bar (Ctrl+F). The view's usual keys work while it has the focus.
+// Around the view, and belonging to it: the notices over it (view_notices.h:
+// a page loading, a page stopped), a find bar (Ctrl+F) and the tracker of
+// the user's presses in it (press_tracker.h). The view's usual keys work
+// while it has the focus.
 //
 // What a page asks of the user (its dialogs, printing) is answered in the
 // tab (page_requests.h), and a page whose process stops answering can be
@@ -22,18 +23,21 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtkmm.h>
 #include <webkit/webkit.h>
 
 #include "lumarest/gtk/find_bar.h"
+#include "lumarest/gtk/glib_handles.h"
 #include "lumarest/gtk/page_requests.h"
 #include "lumarest/gtk/placed_layout.h"
+#include "lumarest/gtk/press_tracker.h"
 #include "lumarest/gtk/process_guard.h"
 #include "lumarest/gtk/responsiveness_watch.h"
 #include "lumarest/gtk/simple_controls.h"
-#include "lumarest/browse/user_presses.h"
 #include "lumarest/gtk/start_gate.h"
+#include "lumarest/gtk/view_notices.h"
 #include "lumarest/platform/ports.h"
 #include "lumarest/platform/timings.h"
 
@@ -99,8 +103,8 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   const ProcessGuard& process_guard() const { return guard_; }
   bool find_bar_open() const { return findBar_->open(); }
   bool page_fullscreen() const { return fullscreen_; }
-  bool progress_line_shown() const { return progressLine_.get_visible(); }
-  bool stopped_notice_shown() const { return stoppedNotice_.get_visible(); }
+  bool progress_line_shown() const { return notices_->progress_line_shown(); }
+  bool stopped_notice_shown() const { return notices_->stopped_notice_shown(); }
 
  private:
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
@@ -110,11 +114,10 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                  gpointer self);
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
-  static gboolean OnInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
 
+  void connect_view(const char* signal, GCallback callback, GConnectFlags flags = static_cast<GConnectFlags>(0));
   void open_new_window_request(WebKitNavigationAction* action);
-  void watch_user_input();
   void load(const std::string& address);
   void go_to(WebKitBackForwardListItem* item);
   void print_with_dialog();
@@ -127,31 +130,26 @@ class WebBrowserControl : public platform::Browser, public PlacedSize {
   std::string loadAskedEarly_;
   std::string siteBaseAddress_;
   BrowserEvents events_;
-  // The window's wait (lumarest/platform/timings.h) that the control keeps.
-  std::chrono::milliseconds gestureLifetime_;
   std::string hoveredLink_;
   // The navigation under way turned into a download: its end is reported
   // by the download, not as a page that is "Done".
   bool becameDownload_ = false;
   // Stop's escalation and the end of the page's process.
   ProcessGuard guard_;
-  // The user's presses in the view (a held key's repeats are none): how
-  // many, and when the last came.
-  browse::UserPresses presses_;
-  unsigned gestures_ = 0;
-  gint64 lastGestureAt_ = 0;
-  // The gesture that last sent an address to the default browser.
+  // The user's presses in the view.
+  std::unique_ptr<PressTracker> presses_;
+  // The press that last sent an address to the default browser.
   unsigned gestureOpenedBrowser_ = 0;
   bool printing_ = false;
   bool fullscreen_ = false;  // the page shows an element fullscreen
-  GtkEventController* input_ = nullptr;  // owned by the view
 
   Gtk::Overlay& overlay_ = Managed<Gtk::Overlay>();
-  Gtk::ProgressBar& progressLine_ = Managed<Gtk::ProgressBar>();
-  Gtk::Label& stoppedNotice_ = Managed<Gtk::Label>();
+  std::unique_ptr<ViewNotices> notices_;
   std::unique_ptr<FindBar> findBar_;
   std::unique_ptr<PageRequests> requests_;
   std::unique_ptr<ResponsivenessWatch> watch_;
+  // The view's signals, with this control as their data; the destructor ends them before it ends the page's process.
+  std::vector<SignalConnection> signals_;
 };
 
 
