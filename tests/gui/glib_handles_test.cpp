@@ -3,6 +3,9 @@
 // a handler disconnected from an object that is gone, is a GLib critical,
 // which fails the test (gui_main.cpp).
 #include <gtest/gtest.h>
+#include <glib/gstdio.h>
+
+#include <string>
 
 #include "lumarest/gtk/glib_handles.h"
 
@@ -82,8 +85,13 @@ TEST(GlibHandles, WorkThatOutlivesItsOwnerIsCancelled) {
 // call's error (GLib warns of an error set over another).
 TEST(GlibHandles, AnErrorHandleHoldsTheLastCallsError) {
   gtk::GErrorHandle error;
+  // A file that cannot be there: a name in a folder made for the test.
+  const gtk::GChars folder(g_dir_make_tmp("lumarest-handles-XXXXXX", nullptr));
+  ASSERT_TRUE(folder);
+  const std::string missing = folder.str() + "/missing";
   gchar* contents = nullptr;
-  EXPECT_FALSE(g_file_get_contents("/nonexistent/lumarest", &contents, nullptr, error.out()));
+  EXPECT_FALSE(g_file_get_contents(missing.c_str(), &contents, nullptr, error.out()));
+  g_rmdir(folder.get());
   EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_NOENT)) << error.message();
   EXPECT_TRUE(g_file_get_contents("/proc/self/stat", &contents, nullptr, error.out()));
   const gtk::GChars read(contents);
