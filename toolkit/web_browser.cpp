@@ -270,10 +270,13 @@ void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event
       self->notices_->load_started();
       self->raise_status_text(Glib::ustring::sprintf(_("Connecting to %s..."), HostOf(uri != nullptr ? uri : "")));
       break;
-    case WEBKIT_LOAD_COMMITTED:
+    case WEBKIT_LOAD_COMMITTED: {
       self->requests_->new_document();
-      self->raise_status_text(Glib::ustring::sprintf(_("Opening page %s..."), uri != nullptr ? uri : ""));
+      // The address as the status bar may show it: without its password.
+      const std::string shown = uri != nullptr ? browse::WithoutPassword(uri) : "";
+      self->raise_status_text(Glib::ustring::sprintf(_("Opening page %s..."), shown.c_str()));
       break;
+    }
     case WEBKIT_LOAD_FINISHED:
       self->notices_->load_finished();
       if (!self->becameDownload_) self->raise_status_text(_("Done"));
