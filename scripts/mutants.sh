@@ -142,6 +142,9 @@ mutant refresh-keeps-stop-check toolkit/web_browser.cpp \
   "^Limits\.RefreshRightAfterStop"
 mutant navigate-unchecked toolkit/web_browser.cpp \
   'if (!address) return;' '' '^Robustness\.CarelessAddressBoxText'
+mutant opening-shows-password toolkit/web_browser.cpp \
+  'uri != nullptr ? browse::WithoutPassword(uri) : ""' 'uri != nullptr ? uri : ""' \
+  '^HostilePage\.APasswordInALinkShowsNowhere'
 
 # toolkit/: windows a page asks for.
 mutant new-window-without-click toolkit/web_browser.cpp \

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
 
+#include <optional>
+
 #include "gui_support.h"
 #include "lumarest/gtk/engine_memory_watch.h"
 #include "lumarest/memory/memory_limits.h"
@@ -228,7 +230,21 @@ TEST_P(EndlessFetch, StopEndsEverythingTheTabFetches) {
   webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/fetching.htm").c_str());
   ASSERT_TRUE(WaitFor([&] { return endless.sent > 16u * 1024 * 1024; }, 30s)) << endless.sent << " bytes sent";
   ASSERT_FALSE(endless.ended);
+  // A page that is to be too busy for Stop is so before Stop, at any pace:
+  // it tells the site, by a beacon its process sends before it loops.
+  if (GetParam().process == FetchCase::Process::IsEnded) {
+    ASSERT_TRUE(WaitFor([&] { return fixture.Requests("/busy") == 1; }, 30s));
+  }
 
+  // How the page's process ended, if it did: the program ends a process
+  // too busy for Stop itself, before the engine gives up on it.
+  std::optional<WebKitWebProcessTerminationReason> processEnded;
+  const gulong watching = g_signal_connect(
+      fixture.view(0), "web-process-terminated",
+      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason why, gpointer data) {
+        *static_cast<std::optional<WebKitWebProcessTerminationReason>*>(data) = why;
+      }),
+      &processEnded);
   fixture.Click("Command17");
   const gint64 stoppedAt = g_get_monotonic_time();
   const std::chrono::milliseconds bound = timings.stopGrace + kEndingSlack;
@@ -240,8 +256,12 @@ TEST_P(EndlessFetch, StopEndsEverythingTheTabFetches) {
   // Whether the process is ended is decided at the end of Stop's grace.
   EXPECT_TRUE(WaitFor([&] { return !fixture.controls().browser(0).process_guard().stop_check_due(); }, bound));
   Settle();
+  g_signal_handler_disconnect(fixture.view(0), watching);
+  if (processEnded) EXPECT_EQ(*processEnded, WEBKIT_WEB_PROCESS_TERMINATED_BY_API) << "the engine ended it, not Stop";
   if (GetParam().process != FetchCase::Process::Either) {
-    EXPECT_EQ(fixture.controls().browser(0).stopped_notice_shown(), GetParam().process == FetchCase::Process::IsEnded);
+    const bool ended = GetParam().process == FetchCase::Process::IsEnded;
+    EXPECT_EQ(processEnded.has_value(), ended);
+    EXPECT_EQ(fixture.controls().browser(0).stopped_notice_shown(), ended);
   }
   EXPECT_TRUE(Responsive());
   webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/om.htm").c_str());
@@ -265,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
         FetchCase{"StreamOfABusyPage",
                   "<title>fetching</title><script>fetch('/endless.htm').then(r => { const reader = r.body.getReader();"
                   " let got = 0; const next = () => reader.read().then(part => { got += part.value.length;"
-                  " if (got > (4 << 20)) { for (;;) {} } next(); }); next(); });</script>",
+                  " if (got > (4 << 20)) { navigator.sendBeacon('/busy'); for (;;) {} } next(); }); next(); });</script>",
                   FetchCase::Process::IsEnded}),
     [](const ::testing::TestParamInfo<FetchCase>& info) { return std::string(info.param.name); });
 
