@@ -172,7 +172,11 @@ class Closing : public ::testing::TestWithParam<Moment> {};
 TEST_P(Closing, TheWindowClosedDuringADownloadGoesCleanlyAndTheDownloadLeavesNoFile) {
   DownloadFolder downloads;
   SlowDownload file;
-  std::optional<WindowFixture> fixture(std::in_place);
+  // The click counts for the download however late the machine's pace
+  // brings the response.
+  platform::Timings timings = TestTimings();
+  timings.gestureLifetime = 60s;
+  std::optional<WindowFixture> fixture(std::in_place, true, timings);
   ASSERT_TRUE(fixture->WaitForPage(0, "/"));
   // The download starts from a link the user clicks. The page goes on to
   // another once it is no longer shown: the view, which the download keeps
@@ -190,6 +194,7 @@ TEST_P(Closing, TheWindowClosedDuringADownloadGoesCleanlyAndTheDownloadLeavesNoF
 
   GtkWindow* dialog = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (dialog = SaveDialog()) != nullptr; }));
+  ASSERT_TRUE(WaitFor([&] { return ChooserShowsItsFolder(GTK_WIDGET(dialog)); }));
   if (GetParam() == Moment::kSaving) {
     const fs::path target = downloads.path() / "big.bin";
     ASSERT_TRUE(SaveAs(dialog, target));

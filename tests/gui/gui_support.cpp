@@ -332,6 +332,30 @@ bool WaitForTitle(WebKitWebView* view, const std::string& title, std::chrono::mi
   return WaitFor([&] { return Title(view) == title; }, timeout);
 }
 
+namespace {
+
+// Whether widget, or a widget inside it, is one that is.
+bool AnyInside(GtkWidget* widget, const std::function<bool(GtkWidget*)>& is) {
+  if (is(widget)) return true;
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (AnyInside(child, is)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ChooserShowsItsFolder(GtkWidget* chooser) {
+  // The button of the folder shown is the bar's one pressed button.
+  const auto pressed = [](GtkWidget* button) {
+    return GTK_IS_TOGGLE_BUTTON(button) && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button));
+  };
+  return AnyInside(chooser, [&](GtkWidget* widget) {
+    return g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkPathBar") == 0 && AnyInside(widget, pressed);
+  });
+}
+
 std::optional<std::string> PageText(WebKitWebView* view) {
   return RunScript(view, "document.body ? document.body.innerText : ''");
 }

@@ -93,6 +93,12 @@ std::string Title(WebKitWebView* view);
 bool WaitForTitle(WebKitWebView* view, const std::string& title,
                   std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
+// Whether GTK's file chooser shows its folder in its path bar, as a user
+// sees it before pressing one of its buttons. The bar reads the folder's
+// parents one after another, and GTK 4.18 logs a critical when the chooser
+// goes halfway through: a test that answers or closes it waits for this.
+bool ChooserShowsItsFolder(GtkWidget* chooser);
+
 // The text of the page view shows (its body's innerText), or nothing when
 // the page did not answer.
 std::optional<std::string> PageText(WebKitWebView* view);

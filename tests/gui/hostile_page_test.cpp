@@ -454,28 +454,6 @@ std::vector<GtkFileChooser*> SaveDialogs() {
   return found;
 }
 
-// Whether widget or a widget inside it is an active toggle button.
-bool HoldsAnActiveToggle(GtkWidget* widget) {
-  if (GTK_IS_TOGGLE_BUTTON(widget) && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget))) return true;
-  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
-       child = gtk_widget_get_next_sibling(child)) {
-    if (HoldsAnActiveToggle(child)) return true;
-  }
-  return false;
-}
-
-// Whether the chooser shows its folder in its path bar, as a user sees it
-// before pressing a button. The bar reads the folder's parents one after the
-// other; GTK 4.18 logs a critical when the chooser closes halfway through.
-bool ShowsItsFolder(GtkWidget* widget) {
-  if (g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkPathBar") == 0) return HoldsAnActiveToggle(widget);
-  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
-       child = gtk_widget_get_next_sibling(child)) {
-    if (ShowsItsFolder(child)) return true;
-  }
-  return false;
-}
-
 TEST_F(HostilePage, DownloadsAPageStartsOnItsOwnAreAskedOnceInThePanelAndNoneFromAHiddenTab) {
   // The user's download folder as the desktop names it, or the home folder
   // where it names none; never the working directory.
@@ -527,7 +505,7 @@ TEST_F(HostilePage, DownloadsAPageStartsOnItsOwnAreAskedOnceInThePanelAndNoneFro
   EXPECT_EQ(fs::path(path), downloads);
   g_free(path);
   g_object_unref(folder);
-  ASSERT_TRUE(WaitFor([&] { return ShowsItsFolder(GTK_WIDGET(SaveDialogs().front())); }));
+  ASSERT_TRUE(WaitFor([&] { return ChooserShowsItsFolder(GTK_WIDGET(SaveDialogs().front())); }));
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gtk_dialog_response(GTK_DIALOG(SaveDialogs().front()), GTK_RESPONSE_CANCEL);
   G_GNUC_END_IGNORE_DEPRECATIONS

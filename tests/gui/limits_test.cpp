@@ -257,7 +257,9 @@ TEST_P(EndlessFetch, StopEndsEverythingTheTabFetches) {
   EXPECT_TRUE(WaitFor([&] { return !fixture.controls().browser(0).process_guard().stop_check_due(); }, bound));
   Settle();
   g_signal_handler_disconnect(fixture.view(0), watching);
-  if (processEnded) EXPECT_EQ(*processEnded, WEBKIT_WEB_PROCESS_TERMINATED_BY_API) << "the engine ended it, not Stop";
+  if (processEnded) {
+    EXPECT_EQ(*processEnded, WEBKIT_WEB_PROCESS_TERMINATED_BY_API) << "the engine ended it, not Stop";
+  }
   if (GetParam().process != FetchCase::Process::Either) {
     const bool ended = GetParam().process == FetchCase::Process::IsEnded;
     EXPECT_EQ(processEnded.has_value(), ended);
