@@ -149,6 +149,7 @@ TEST(Security, DownloadsAreSavedWhereTheUserSaysOrNotAtAll) {
     g_signal_emit_by_name(panel.accept_button().gobj(), "clicked");
     GtkWindow* chooser = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (chooser = FindToplevel(GTK_TYPE_FILE_CHOOSER_DIALOG)) != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return ChooserShowsItsFolder(GTK_WIDGET(chooser)); }));
     // Without a desktop portal the save dialog is GTK's own file chooser.
     // From GTK 4.10 on the program asks through GtkFileDialog, and the
     // chooser it shows is reached only through the chooser's interface,
