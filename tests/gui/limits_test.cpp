@@ -188,9 +188,11 @@ TEST_P(EndlessLoad, StopEndsItAndEveryTabCanBeUsedAgain) {
     EXPECT_FALSE(tab.stopped_notice_shown());
     EXPECT_TRUE(RunScript(fixture.view(i), "document.title").has_value()) << "the page does not answer";
   }
-  // The stopped tab loads a new address.
+  // The stopped tab loads a new address the user enters, however busy its
+  // process still is with what it had taken in.
   fixture.SelectPage(0);
-  webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/om.htm").c_str());
+  fixture.controls().Combo1().SetText(fixture.site().base_address() + "/om.htm");
+  fixture.Click("Command22");
   EXPECT_TRUE(fixture.WaitForPage(0, "/om.htm", 30s));
 }
 
@@ -266,7 +268,8 @@ TEST_P(EndlessFetch, StopEndsEverythingTheTabFetches) {
     EXPECT_EQ(fixture.controls().browser(0).stopped_notice_shown(), ended);
   }
   EXPECT_TRUE(Responsive());
-  webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/om.htm").c_str());
+  fixture.controls().Combo1().SetText(fixture.site().base_address() + "/om.htm");
+  fixture.Click("Command22");
   EXPECT_TRUE(fixture.WaitForPage(0, "/om.htm", 30s));
 }
 
