@@ -143,7 +143,7 @@ mutant refresh-keeps-stop-check toolkit/web_browser.cpp \
 mutant navigate-unchecked toolkit/web_browser.cpp \
   'if (!address) return;' '' '^Robustness\.CarelessAddressBoxText'
 mutant opening-shows-password toolkit/web_browser.cpp \
-  'uri != nullptr ? browse::WithoutPassword(uri) : ""' 'uri != nullptr ? uri : ""' \
+  'return uri != nullptr ? browse::WithoutPassword(uri) : "";' 'return uri != nullptr ? uri : "";' \
   '^HostilePage\.APasswordInALinkShowsNowhere'
 
 # toolkit/: windows a page asks for.

@@ -205,8 +205,8 @@ void WebBrowserControl::ExecWB(std::int32_t cmdID, std::int32_t cmdexecopt) {
   print_with_dialog();
 }
 
-// A password in the address is the user's secret: the address box, which
-// shows this, is in plain view.
+// A password in the address is the user's secret: the address box and the
+// status bar, which show this, are in plain view.
 std::string WebBrowserControl::LocationURL() const {
   const char* uri = webkit_web_view_get_uri(view_);
   return uri != nullptr ? browse::WithoutPassword(uri) : "";
@@ -270,13 +270,10 @@ void WebBrowserControl::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event
       self->notices_->load_started();
       self->raise_status_text(Glib::ustring::sprintf(_("Connecting to %s..."), HostOf(uri != nullptr ? uri : "")));
       break;
-    case WEBKIT_LOAD_COMMITTED: {
+    case WEBKIT_LOAD_COMMITTED:
       self->requests_->new_document();
-      // The address as the status bar may show it: without its password.
-      const std::string shown = uri != nullptr ? browse::WithoutPassword(uri) : "";
-      self->raise_status_text(Glib::ustring::sprintf(_("Opening page %s..."), shown.c_str()));
+      self->raise_status_text(Glib::ustring::sprintf(_("Opening page %s..."), self->LocationURL()));
       break;
-    }
     case WEBKIT_LOAD_FINISHED:
       self->notices_->load_finished();
       if (!self->becameDownload_) self->raise_status_text(_("Done"));
