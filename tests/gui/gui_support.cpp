@@ -347,9 +347,22 @@ bool AnyInside(GtkWidget* widget, const std::function<bool(GtkWidget*)>& is) {
 }  // namespace
 
 bool ChooserShowsItsFolder(GtkWidget* chooser) {
-  // The button of the folder shown is the bar's one pressed button.
-  const auto pressed = [](GtkWidget* button) {
-    return GTK_IS_TOGGLE_BUTTON(button) && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button));
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GFile* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser));
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  if (folder == nullptr) return false;
+  gchar* base = g_file_get_basename(folder);
+  gchar* shownName = g_filename_display_name(base);
+  const std::string name = shownName;
+  g_free(shownName);
+  g_free(base);
+  g_object_unref(folder);
+  // The bar starts on the root folder, then reads its way to the chooser's:
+  // the pressed button is the folder shown, its label the folder's name.
+  const auto named = [&](GtkWidget* label) { return GTK_IS_LABEL(label) && name == gtk_label_get_text(GTK_LABEL(label)); };
+  const auto pressed = [&](GtkWidget* button) {
+    return GTK_IS_TOGGLE_BUTTON(button) && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button)) &&
+           AnyInside(button, named);
   };
   return AnyInside(chooser, [&](GtkWidget* widget) {
     return g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkPathBar") == 0 && AnyInside(widget, pressed);
