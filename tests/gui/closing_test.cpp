@@ -299,11 +299,12 @@ bool ShowAndTouch(WindowFixture& fixture, const char* path, const std::string& b
 // The user's close of a window over a page that asks first: Stay keeps the
 // window, Leave closes it, as a new address would.
 TEST(ClosingWhile, APageAsksBeforeItIsLeftTheWindowAsksItFirst) {
-  // Long enough for a slow build on a busy machine to ask the question
-  // before the wait is over; after Stay the window waits that long before
-  // it stops closing.
+  // Long enough for a sanitizer build on a busy machine to ask the question
+  // before the wait is over (5 s was not, in a Debian 13 root beside a
+  // loaded machine's own tests); after Stay the window waits that long
+  // before it stops closing.
   platform::Timings timings = TestTimings();
-  timings.closeWait = 5s;
+  timings.closeWait = 15s;
   std::optional<WindowFixture> fixture(std::in_place, true, timings);
   ASSERT_TRUE(fixture->WaitForPage(0, "/"));
   ASSERT_TRUE(ShowAndTouch(*fixture, "/leave.htm", kAsksBeforeLeaving, "touched"));
@@ -319,7 +320,7 @@ TEST(ClosingWhile, APageAsksBeforeItIsLeftTheWindowAsksItFirst) {
     g_signal_emit_by_name((leave ? panel.accept_button() : panel.refuse_button()).gobj(), "clicked");
     if (!leave) {
       // The window stays, and is no longer closing.
-      ASSERT_TRUE(WaitFor([&] { return !fixture->window().closing().asking(); }, 20s));
+      ASSERT_TRUE(WaitFor([&] { return !fixture->window().closing().asking(); }, timings.closeWait + 20s));
       EXPECT_TRUE(fixture->window().get_visible());
       EXPECT_EQ(fixture->uri(0), page);
     }

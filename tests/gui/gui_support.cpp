@@ -332,6 +332,25 @@ bool WaitForTitle(WebKitWebView* view, const std::string& title, std::chrono::mi
   return WaitFor([&] { return Title(view) == title; }, timeout);
 }
 
+ShownStatusTexts::ShownStatusTexts(gtk::ControlSet& controls)
+    : panel_(gtk_widget_get_first_child(controls.StatusBar1().widget().gobj())) {
+  if (!GTK_IS_LABEL(panel_)) {
+    ADD_FAILURE() << "the status bar's panel is not its first child";
+    return;
+  }
+  handler_ = g_signal_connect(panel_, "notify::label", G_CALLBACK(+[](GtkLabel* label, GParamSpec*, gpointer data) {
+                                static_cast<std::vector<std::string>*>(data)->push_back(gtk_label_get_label(label));
+                              }), &texts_);
+}
+
+ShownStatusTexts::~ShownStatusTexts() {
+  if (handler_ != 0) g_signal_handler_disconnect(panel_, handler_);
+}
+
+bool ShownStatusTexts::shown(const std::string& text) const {
+  return std::find(texts_.begin(), texts_.end(), text) != texts_.end();
+}
+
 namespace {
 
 // Whether widget, or a widget inside it, is one that is.

@@ -93,6 +93,24 @@ std::string Title(WebKitWebView* view);
 bool WaitForTitle(WebKitWebView* view, const std::string& title,
                   std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
+// Every text the status bar's panel shows while this lives, however
+// briefly: texts of several tabs come in the engine's order, one after the
+// other, and the last is not always the one a test looks for.
+class ShownStatusTexts {
+ public:
+  explicit ShownStatusTexts(gtk::ControlSet& controls);
+  ~ShownStatusTexts();
+  ShownStatusTexts(const ShownStatusTexts&) = delete;
+  ShownStatusTexts& operator=(const ShownStatusTexts&) = delete;
+  const std::vector<std::string>& texts() const { return texts_; }
+  bool shown(const std::string& text) const;
+
+ private:
+  GtkWidget* panel_;
+  gulong handler_ = 0;
+  std::vector<std::string> texts_;
+};
+
 // Whether GTK's file chooser shows its folder in its path bar, as a user
 // sees it before pressing one of its buttons. The bar reads the folder's
 // parents one after another, and GTK 4.18 logs a critical when the chooser

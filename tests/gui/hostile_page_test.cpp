@@ -165,18 +165,13 @@ TEST_F(HostilePage, APasswordInALinkShowsNowhere) {
   ASSERT_TRUE(PointerTo(fixture.window(), ViewWidget(0), *link));
   EXPECT_TRUE(WaitFor([&] { return status.panel_text() == shown; }, 10s)) << status.panel_text();
 
-  // Every text the panel shows while the link is followed, however briefly.
-  std::vector<std::string> texts;
-  GtkWidget* panel = gtk_widget_get_first_child(status.widget().gobj());
-  ASSERT_TRUE(GTK_IS_LABEL(panel));
-  const gulong watching = g_signal_connect(panel, "notify::label", G_CALLBACK(+[](GtkLabel* label, GParamSpec*, gpointer data) {
-                                             static_cast<std::vector<std::string>*>(data)->push_back(gtk_label_get_label(label));
-                                           }), &texts);
-  ASSERT_TRUE(PointerTo(fixture.window(), ViewWidget(0), *link, /*click=*/true));
-  ASSERT_TRUE(WaitForTitle(fixture.view(0), "members"));
-  g_signal_handler_disconnect(panel, watching);
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Opening page " + shown + "..."), texts.end());
-  for (const std::string& text : texts) EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+  {
+    const ShownStatusTexts texts(fixture.controls());
+    ASSERT_TRUE(PointerTo(fixture.window(), ViewWidget(0), *link, /*click=*/true));
+    ASSERT_TRUE(WaitForTitle(fixture.view(0), "members"));
+    EXPECT_TRUE(texts.shown("Opening page " + shown + "..."));
+    for (const std::string& text : texts.texts()) EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+  }
   gtk::AddressBoxControl& box = fixture.controls().Combo1();
   ASSERT_TRUE(WaitFor([&] { return box.Text().find("/members.htm") != std::string::npos; }, 10s)) << box.Text();
   EXPECT_EQ(box.Text().find("hunter2"), std::string::npos) << box.Text();

@@ -47,10 +47,10 @@ TEST(Translation, NoticesAndStatusTextsAreGermanAndTheDesignsTextsStayAsTheyAre)
   // text and its reason come from the downloads, the reason filled in.
   AddPage(fixture.site(), "/file.bin", std::string(100, 'x'), "application/octet-stream");
   AddPage(fixture.site(), "/download.htm", "<iframe src=\"/file.bin\"></iframe>");
+  const ShownStatusTexts texts(controls);
   webkit_web_view_load_uri(fixture.view(2), (fixture.site().base_address() + "/download.htm").c_str());
-  EXPECT_TRUE(WaitFor([&] {
-    return controls.StatusBar1().panel_text() == "Download abgelehnt: ein Tab im Hintergrund hat ihn verlangt";
-  }, 20s)) << controls.StatusBar1().panel_text();
+  EXPECT_TRUE(WaitFor([&] { return texts.shown("Download abgelehnt: ein Tab im Hintergrund hat ihn verlangt"); }, 20s))
+      << ::testing::PrintToString(texts.texts());
 
   // The design's texts are the same in every language.
   Gtk::Notebook& notebook = controls.SSTab1().notebook();
