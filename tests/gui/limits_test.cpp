@@ -44,6 +44,33 @@ struct EndlessResponse {
   }
 };
 
+// How view's web process ended, while this lives: how often, the reason and
+// time of the last end.
+class ProcessEndWatch {
+ public:
+  explicit ProcessEndWatch(WebKitWebView* view)
+      : view_(view), handler_(g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnEnded), this)) {}
+  ~ProcessEndWatch() { g_signal_handler_disconnect(view_, handler_); }
+  ProcessEndWatch(const ProcessEndWatch&) = delete;
+  ProcessEndWatch& operator=(const ProcessEndWatch&) = delete;
+  int count() const { return count_; }
+  std::optional<WebKitWebProcessTerminationReason> why() const { return why_; }
+  gint64 at() const { return at_; }
+
+ private:
+  static void OnEnded(WebKitWebView*, WebKitWebProcessTerminationReason why, gpointer data) {
+    auto* self = static_cast<ProcessEndWatch*>(data);
+    ++self->count_;
+    self->why_ = why;
+    self->at_ = g_get_monotonic_time();
+  }
+  WebKitWebView* view_;
+  gulong handler_;
+  int count_ = 0;
+  std::optional<WebKitWebProcessTerminationReason> why_;
+  gint64 at_ = 0;
+};
+
 std::chrono::milliseconds Since(gint64 start, gint64 end) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::microseconds(end - start));
 }
@@ -145,13 +172,7 @@ TEST_P(EndlessLoad, StopEndsItAndEveryTabCanBeUsedAgain) {
   EndlessResponse endless;
   endless.limit = std::size_t{2} * 1024 * 1024 * 1024;
   GetParam().serve(fixture.site(), "/endless.htm", endless);
-  gint64 endedByStopAt = 0;
-  const gulong handler = g_signal_connect_swapped(
-      fixture.view(0), "web-process-terminated",
-      G_CALLBACK(+[](gint64* at, WebKitWebProcessTerminationReason why) {
-        if (why == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) *at = g_get_monotonic_time();
-      }),
-      &endedByStopAt);
+  const ProcessEndWatch ended(fixture.view(0));
   webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/endless.htm").c_str());
   ASSERT_TRUE(WaitFor([&] { return endless.sent > (GetParam().streams ? 16u * 1024 * 1024 : 0u); }, 30s));
   // Well into the response: the engine is busy with it.
@@ -170,11 +191,10 @@ TEST_P(EndlessLoad, StopEndsItAndEveryTabCanBeUsedAgain) {
     EXPECT_LE(Since(stoppedAt, endless.endedAt).count(), bound.count())
         << "the connection closed that many ms after Stop, " << endless.sent << " bytes sent";
   }
-  if (endedByStopAt != 0) {
-    EXPECT_GE(Since(stoppedAt, endedByStopAt).count(), timings.stopGrace.count())
+  if (ended.why() == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+    EXPECT_GE(Since(stoppedAt, ended.at()).count(), timings.stopGrace.count())
         << "the web process was ended before Stop's grace was over";
   }
-  g_signal_handler_disconnect(fixture.view(0), handler);
   EXPECT_TRUE(Responsive());
 
   for (int i = 1; i < 3; ++i) {
@@ -240,13 +260,7 @@ TEST_P(EndlessFetch, StopEndsEverythingTheTabFetches) {
 
   // How the page's process ended, if it did: the program ends a process
   // too busy for Stop itself, before the engine gives up on it.
-  std::optional<WebKitWebProcessTerminationReason> processEnded;
-  const gulong watching = g_signal_connect(
-      fixture.view(0), "web-process-terminated",
-      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason why, gpointer data) {
-        *static_cast<std::optional<WebKitWebProcessTerminationReason>*>(data) = why;
-      }),
-      &processEnded);
+  const ProcessEndWatch processEnds(fixture.view(0));
   fixture.Click("Command17");
   const gint64 stoppedAt = g_get_monotonic_time();
   const std::chrono::milliseconds bound = timings.stopGrace + kEndingSlack;
@@ -258,7 +272,7 @@ TEST_P(EndlessFetch, StopEndsEverythingTheTabFetches) {
   // Whether the process is ended is decided at the end of Stop's grace.
   EXPECT_TRUE(WaitFor([&] { return !fixture.controls().browser(0).process_guard().stop_check_due(); }, bound));
   Settle();
-  g_signal_handler_disconnect(fixture.view(0), watching);
+  const std::optional<WebKitWebProcessTerminationReason> processEnded = processEnds.why();
   if (processEnded) {
     EXPECT_EQ(*processEnded, WEBKIT_WEB_PROCESS_TERMINATED_BY_API) << "the engine ended it, not Stop";
   }
@@ -335,9 +349,7 @@ TEST(Limits, RefreshRightAfterStopLoadsThePageAgainThoughItsProcessWasBusy) {
           " sessionStorage.setItem('seen', '1'); const begun = new XMLHttpRequest();"
           " begun.open('GET', '/begun', false); begun.send();"
           " const end = Date.now() + " + busy + "; while (Date.now() < end) {} }</script><p>the rest");
-  int terminated = 0;
-  const gulong handler = g_signal_connect_swapped(fixture.view(0), "web-process-terminated",
-                                                  G_CALLBACK(+[](int* count) { ++*count; }), &terminated);
+  const ProcessEndWatch ended(fixture.view(0));
   webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/busy.htm").c_str());
   ASSERT_TRUE(WaitFor([&] { return fixture.Requests("/begun") == 1; }, 30s));
   ASSERT_TRUE(webkit_web_view_is_loading(fixture.view(0)));
@@ -345,9 +357,8 @@ TEST(Limits, RefreshRightAfterStopLoadsThePageAgainThoughItsProcessWasBusy) {
   fixture.Click("Command17");
   fixture.Click("Command18");
   EXPECT_TRUE(WaitForTitle(fixture.view(0), "again", 30s));
-  EXPECT_EQ(terminated, 0);
+  EXPECT_EQ(ended.count(), 0);
   EXPECT_FALSE(fixture.controls().browser(0).stopped_notice_shown());
-  g_signal_handler_disconnect(fixture.view(0), handler);
 }
 
 // The program's watch of the engine's memory finds the processes it is to
