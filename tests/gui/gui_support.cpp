@@ -13,6 +13,8 @@
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
+#include "lumarest/gtk/glib_handles.h"
+
 namespace lumarest::testing {
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
@@ -367,15 +369,11 @@ bool AnyInside(GtkWidget* widget, const std::function<bool(GtkWidget*)>& is) {
 
 bool ChooserShowsItsFolder(GtkWidget* chooser) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  GFile* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser));
+  const auto folder = gtk::GRef<GFile>::adopt(gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser)));
   G_GNUC_END_IGNORE_DEPRECATIONS
-  if (folder == nullptr) return false;
-  gchar* base = g_file_get_basename(folder);
-  gchar* shownName = g_filename_display_name(base);
-  const std::string name = shownName;
-  g_free(shownName);
-  g_free(base);
-  g_object_unref(folder);
+  if (!folder) return false;
+  const gtk::GChars base(g_file_get_basename(folder.get()));
+  const std::string name = gtk::GChars(g_filename_display_name(base.get())).str();
   // The bar starts on the root folder, then reads its way to the chooser's:
   // the pressed button is the folder shown, its label the folder's name.
   const auto named = [&](GtkWidget* label) { return GTK_IS_LABEL(label) && name == gtk_label_get_text(GTK_LABEL(label)); };

@@ -112,9 +112,11 @@ class ShownStatusTexts {
 };
 
 // Whether GTK's file chooser shows its folder in its path bar, as a user
-// sees it before pressing one of its buttons. The bar reads the folder's
-// parents one after another, and GTK 4.18 logs a critical when the chooser
-// goes halfway through: a test that answers or closes it waits for this.
+// sees it before pressing one of its buttons. The bar shows the root folder
+// first, then reads the chooser's folder and its parents one after another;
+// GTK 4.18 logs a critical when the chooser goes halfway through (the bar's
+// way out of a cancelled read removes its buttons from a box already
+// gone). A test that answers or closes the chooser waits for this first.
 bool ChooserShowsItsFolder(GtkWidget* chooser);
 
 // The text of the page view shows (its body's innerText), or nothing when
