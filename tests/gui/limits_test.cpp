@@ -31,7 +31,7 @@ constexpr std::chrono::milliseconds kEndingSlack = 10s;
 // A chunked text/html response that never finishes on its own accord: one
 // chunk after another, as fast as the client takes them, until the limit.
 struct EndlessResponse {
-  std::size_t limit = 0;
+  std::size_t limit = std::size_t{2} * 1024 * 1024 * 1024;  // the fixture's bound, which no test should reach
   std::size_t sent = 0;
   bool ended = false;     // the connection closed or the response finished
   bool complete = false;  // the server sent it all: nobody let go of it
@@ -170,7 +170,6 @@ TEST_P(EndlessLoad, StopEndsItAndEveryTabCanBeUsedAgain) {
   WindowFixture fixture(true, timings);
   ASSERT_TRUE(fixture.WaitUntilIdle());
   EndlessResponse endless;
-  endless.limit = std::size_t{2} * 1024 * 1024 * 1024;
   GetParam().serve(fixture.site(), "/endless.htm", endless);
   const ProcessEndWatch ended(fixture.view(0));
   webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/endless.htm").c_str());
@@ -246,7 +245,6 @@ TEST_P(EndlessFetch, StopEndsEverythingTheTabFetches) {
   WindowFixture fixture(true, timings);
   ASSERT_TRUE(fixture.WaitForStartPages());
   EndlessResponse endless;
-  endless.limit = std::size_t{2} * 1024 * 1024 * 1024;
   AddEndlessPage(fixture.site(), "/endless.htm", endless);
   AddPage(fixture.site(), "/fetching.htm", GetParam().page);
   webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/fetching.htm").c_str());
@@ -316,7 +314,6 @@ TEST(Limits, ANewAddressEnteredDuringAnEndlessLoadStopsItAndLoads) {
   WindowFixture fixture(true, timings);
   ASSERT_TRUE(fixture.WaitForStartPages());
   EndlessResponse endless;
-  endless.limit = std::size_t{2} * 1024 * 1024 * 1024;
   AddEndlessPage(fixture.site(), "/endless.htm", endless);
   webkit_web_view_load_uri(fixture.view(0), (fixture.site().base_address() + "/endless.htm").c_str());
   ASSERT_TRUE(WaitFor([&] { return endless.sent > 16u * 1024 * 1024; }, 30s));
